@@ -1,0 +1,20 @@
+#ifndef VTNETCFG_CONTROLLER_CONTROLLER_STATE_H
+#define VTNETCFG_CONTROLLER_CONTROLLER_STATE_H
+
+#include <cstdint>
+
+#include "registry/registry_access.h"
+
+// Open attempts one probe may make: enough to visit each of '1' to '9' once.
+constexpr uint16_t ADAPTER_PROBE_BUDGET = 9;
+
+// What outlives the handling of one dialog message. The program holds one
+// for the whole run; nothing of it is ever stored.
+struct ControllerState {
+    void* hInst = nullptr;        // the module the dialog and strings come from
+    char cAdapterNumber = '\0';   // adapter being edited; NUL: take it from "Bind"
+    uint16_t wAdapterRetry = 0;   // open attempts left in the current probe
+    RegKey hKey = NO_KEY;         // the one open key, or NO_KEY
+};
+
+#endif

@@ -1,0 +1,131 @@
+#include "tests/fakes/memory_registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "registry/driver_layout.h"
+
+bool MemoryRegistry::NameLess::operator()(const std::string& a, const std::string& b) const
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+void MemoryRegistry::AddKey(const std::string& strPath)
+{
+    m_keys[strPath];
+}
+
+void MemoryRegistry::SetValue(const std::string& strPath, const std::string& strName, uint32_t lType,
+                              std::vector<unsigned char> abData)
+{
+    m_keys[strPath][strName] = Value{lType, std::move(abData)};
+}
+
+void MemoryRegistry::SetDword(const std::string& strPath, const std::string& strName, uint32_t lValue)
+{
+    SetValue(strPath, strName, VALUE_TYPE_DWORD,
+             {static_cast<unsigned char>(lValue), static_cast<unsigned char>(lValue >> 8),
+              static_cast<unsigned char>(lValue >> 16), static_cast<unsigned char>(lValue >> 24)});
+}
+
+void MemoryRegistry::SetString(const std::string& strPath, const std::string& strName,
+                               const std::string& strText)
+{
+    std::vector<unsigned char> abData(strText.begin(), strText.end());
+    abData.push_back(0);
+    SetValue(strPath, strName, VALUE_TYPE_SZ, std::move(abData));
+}
+
+void MemoryRegistry::DenyAccess(const std::string& strPath)
+{
+    m_denied.insert(strPath);
+}
+
+void MemoryRegistry::FailWrites(const std::string& strName, uint32_t lReturnCode)
+{
+    m_failingWrites[strName] = lReturnCode;
+}
+
+const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& strPath,
+                                                  const std::string& strName) const
+{
+    const auto key = m_keys.find(strPath);
+    if (key == m_keys.end())
+        return nullptr;
+    const auto value = key->second.find(strName);
+    return value == key->second.end() ? nullptr : &value->second;
+}
+
+uint32_t MemoryRegistry::OpenKey(const char* pszPath, RegKey* phKey)
+{
+    m_openAttempts.emplace_back(pszPath);
+    if (m_keys.find(pszPath) == m_keys.end())
+        return RESULT_FILE_NOT_FOUND;
+    if (m_denied.count(pszPath) != 0)
+        return RESULT_ACCESS_DENIED;
+    const RegKey hKey = reinterpret_cast<RegKey>(m_nextHandle++);
+    m_open[hKey] = pszPath;
+    *phKey = hKey;
+    return RESULT_SUCCESS;
+}
+
+uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                                   uint32_t* plSize)
+{
+    const auto open = m_open.find(hKey);
+    if (open == m_open.end())
+        return RESULT_INVALID_HANDLE;
+    const Value* pValue = Find(open->second, pszName);
+    if (pValue == nullptr)
+        return RESULT_FILE_NOT_FOUND;
+    const auto lStored = static_cast<uint32_t>(pValue->abData.size());
+    *plType = pValue->lType;
+    if (lStored > *plSize) {
+        *plSize = lStored;
+        return RESULT_MORE_DATA;
+    }
+    std::copy(pValue->abData.begin(), pValue->abData.end(), static_cast<unsigned char*>(pData));
+    *plSize = lStored;
+    return RESULT_SUCCESS;
+}
+
+uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t lType,
+                                    const void* pData, uint32_t lSize)
+{
+    const auto open = m_open.find(hKey);
+    if (open == m_open.end())
+        return RESULT_INVALID_HANDLE;
+    const auto failing = m_failingWrites.find(pszName);
+    if (failing != m_failingWrites.end())
+        return failing->second;
+    const auto* pbData = static_cast<const unsigned char*>(pData);
+    Value value{lType, std::vector<unsigned char>(pbData, pbData + lSize)};
+    m_writes.push_back(Write{open->second, pszName, value});
+    m_keys[open->second][pszName] = std::move(value);
+    return RESULT_SUCCESS;
+}
+
+void MemoryRegistry::CloseKey(RegKey hKey)
+{
+    m_open.erase(hKey);
+}
+
+const char* const LINKAGE_PATH_TEXT = LINKAGE_KEY_PATH;
+
+std::string ParametersPath(char cAdapter)
+{
+    return std::string("SYSTEM\\CurrentControlSet\\Services\\VTR41NET") + cAdapter + "\\Parameters";
+}
+
+std::vector<unsigned char> BindData(char cAdapter)
+{
+    // REG_MULTI_SZ of one entry: "\Device\VTR41NET" is 16 characters.
+    const std::string strEntry = std::string("\\Device\\VTR41NET") + cAdapter;
+    std::vector<unsigned char> abData(strEntry.begin(), strEntry.end());
+    abData.push_back(0);
+    abData.push_back(0);
+    return abData;
+}

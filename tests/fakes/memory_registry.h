@@ -1,0 +1,74 @@
+#ifndef VTNETCFG_TESTS_FAKES_MEMORY_REGISTRY_H
+#define VTNETCFG_TESTS_FAKES_MEMORY_REGISTRY_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "registry/registry_access.h"
+
+// An in-memory HKEY_LOCAL_MACHINE that answers as the Win32 registry does in
+// every case the core relies on, and records what was opened and written.
+class MemoryRegistry final : public RegistryAccess {
+public:
+    struct Value {
+        uint32_t lType;
+        std::vector<unsigned char> abData;
+        bool operator==(const Value&) const = default;
+    };
+    struct Write {
+        std::string strPath;
+        std::string strName;
+        Value value;
+    };
+
+    // Key names compare without regard to case, as in the registry.
+    struct NameLess {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    using Values = std::map<std::string, Value, NameLess>;
+    using Keys = std::map<std::string, Values, NameLess>;
+
+    void AddKey(const std::string& strPath);
+    void SetValue(const std::string& strPath, const std::string& strName, uint32_t lType,
+                  std::vector<unsigned char> abData);
+    void SetDword(const std::string& strPath, const std::string& strName, uint32_t lValue);
+    // Stores the text with its terminator, as a REG_SZ.
+    void SetString(const std::string& strPath, const std::string& strName, const std::string& strText);
+    // Opens of this key fail with RESULT_ACCESS_DENIED, as for a user lacking full access.
+    void DenyAccess(const std::string& strPath);
+    // Writes of this value name fail with the code, as a full or failing disk would.
+    void FailWrites(const std::string& strName, uint32_t lReturnCode);
+
+    const Keys& KeysNow() const { return m_keys; }
+    const Value* Find(const std::string& strPath, const std::string& strName) const;
+    const std::vector<std::string>& OpenAttempts() const { return m_openAttempts; }
+    const std::vector<Write>& Writes() const { return m_writes; }
+    std::size_t OpenKeyCount() const { return m_open.size(); }
+
+    uint32_t OpenKey(const char* pszPath, RegKey* phKey) override;
+    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                       uint32_t* plSize) override;
+    uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                        uint32_t lSize) override;
+    void CloseKey(RegKey hKey) override;
+
+private:
+    Keys m_keys;
+    std::set<std::string, NameLess> m_denied;
+    std::map<std::string, uint32_t, NameLess> m_failingWrites;
+    std::map<RegKey, std::string> m_open;
+    uintptr_t m_nextHandle = 0x100;
+    std::vector<std::string> m_openAttempts;
+    std::vector<Write> m_writes;
+};
+
+// Helpers for the fixtures of the driver's keys.
+std::string ParametersPath(char cAdapter);
+extern const char* const LINKAGE_PATH_TEXT;
+// "Bind" data whose first entry names the adapter, as the driver writes it.
+std::vector<unsigned char> BindData(char cAdapter);
+
+#endif
