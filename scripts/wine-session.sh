@@ -38,6 +38,9 @@ wine_session_start() {
         wine_session_configure
     fi
     wineserver -p
+    # The first program started brings up Wine's services, which would hold
+    # on to that program's output pipes; start them here, on /dev/null.
+    wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 wine_session_configure() {
