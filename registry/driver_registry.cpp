@@ -4,6 +4,20 @@
 
 #include "params/text_buffer.h"
 
+namespace {
+
+// Reads a value into a buffer of lSize bytes; *plBytes gets the bytes stored.
+// The value's type is not looked at.
+uint32_t ReadBytes(RegistryAccess& registry, RegKey hKey, const char* pszName, void* pData,
+                   uint32_t lSize, uint32_t* plBytes)
+{
+    uint32_t lValueType = 0;
+    *plBytes = lSize;
+    return registry.ReadValue(hKey, pszName, &lValueType, pData, plBytes);
+}
+
+}  // namespace
+
 uint32_t OpenLinkageKey(RegistryAccess& registry, RegKey& hKey)
 {
     return registry.OpenKey(LINKAGE_KEY_PATH, &hKey);
@@ -12,10 +26,9 @@ uint32_t OpenLinkageKey(RegistryAccess& registry, RegKey& hKey)
 uint32_t ReadBindAdapter(RegistryAccess& registry, RegKey hKey, char* pcAdapter)
 {
     TextBuffer acBuffer;
-    uint32_t lValueType = 0;
-    uint32_t lValueSize = sizeof acBuffer;
+    uint32_t lValueSize = 0;
     const uint32_t lReturnCode =
-        registry.ReadValue(hKey, BIND_VALUE_NAME, &lValueType, acBuffer, &lValueSize);
+        ReadBytes(registry, hKey, BIND_VALUE_NAME, acBuffer, sizeof acBuffer, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
     return AdapterFromBindData(acBuffer, lValueSize, pcAdapter);
@@ -31,9 +44,8 @@ uint32_t OpenParametersKey(RegistryAccess& registry, RegKey& hKey, const RegPath
 uint32_t ReadNumber(RegistryAccess& registry, RegKey hKey, const char* pszName, uint32_t* plValue)
 {
     unsigned char abData[4];
-    uint32_t lValueType = 0;
-    uint32_t lValueSize = sizeof abData;
-    const uint32_t lReturnCode = registry.ReadValue(hKey, pszName, &lValueType, abData, &lValueSize);
+    uint32_t lValueSize = 0;
+    const uint32_t lReturnCode = ReadBytes(registry, hKey, pszName, abData, sizeof abData, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
     // A shorter value would leave bytes of the number unset.
@@ -47,10 +59,9 @@ uint32_t ReadNumber(RegistryAccess& registry, RegKey hKey, const char* pszName, 
 uint32_t ReadNodeName(RegistryAccess& registry, RegKey hKey, char (&acName)[NODE_NAME_SIZE])
 {
     char acData[NODE_NAME_SIZE];
-    uint32_t lValueType = 0;
-    uint32_t lValueSize = sizeof acData;
+    uint32_t lValueSize = 0;
     const uint32_t lReturnCode =
-        registry.ReadValue(hKey, NODE_NAME_VALUE_NAME, &lValueType, acData, &lValueSize);
+        ReadBytes(registry, hKey, NODE_NAME_VALUE_NAME, acData, sizeof acData, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
     // The text ends at its first NUL or with the bytes stored; a full buffer

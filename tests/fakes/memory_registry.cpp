@@ -120,6 +120,16 @@ std::string ParametersPath(char cAdapter)
     return std::string("SYSTEM\\CurrentControlSet\\Services\\VTR41NET") + cAdapter + "\\Parameters";
 }
 
+void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter)
+{
+    const std::string strPath = ParametersPath(cAdapter);
+    registry.SetDword(strPath, "MTUSize", 1500);
+    registry.SetDword(strPath, "BufferCount", 64);
+    registry.SetDword(strPath, "BufferSize", 2048);
+    registry.SetDword(strPath, "HeaderSplitSize", 128);
+    registry.SetString(strPath, "AdapterNodeName", "NODE-0123456789A");
+}
+
 std::vector<unsigned char> BindData(char cAdapter)
 {
     // REG_MULTI_SZ of one entry: "\Device\VTR41NET" is 16 characters.

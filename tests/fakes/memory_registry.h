@@ -68,6 +68,8 @@ private:
 // Helpers for the fixtures of the driver's keys.
 std::string ParametersPath(char cAdapter);
 extern const char* const LINKAGE_PATH_TEXT;
+// An adapter with all five values stored: 1500, 64, 2048, 128, "NODE-0123456789A".
+void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter);
 // "Bind" data whose first entry names the adapter, as the driver writes it.
 std::vector<unsigned char> BindData(char cAdapter);
 

@@ -24,15 +24,7 @@ protected:
         ASSERT_TRUE(h.dialog.reports.empty());
     }
 
-    void AddAdapter(char cAdapter)
-    {
-        const std::string strPath = ParametersPath(cAdapter);
-        h.registry.SetDword(strPath, "MTUSize", 1500);
-        h.registry.SetDword(strPath, "BufferCount", 64);
-        h.registry.SetDword(strPath, "BufferSize", 2048);
-        h.registry.SetDword(strPath, "HeaderSplitSize", 0);
-        h.registry.SetString(strPath, "AdapterNodeName", "");
-    }
+    void AddAdapter(char cAdapter) { StoreSampleAdapter(h.registry, cAdapter); }
 
     void Type(const Fields& f)
     {

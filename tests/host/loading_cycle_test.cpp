@@ -16,15 +16,7 @@ const int PARAMETER_FIELDS[] = {IDC_MTU_SIZE, IDC_BUFFER_COUNT, IDC_BUFFER_SIZE,
 
 class LoadingCycleTest : public ::testing::Test {
 protected:
-    void AddAdapter(char cAdapter)
-    {
-        const std::string strPath = ParametersPath(cAdapter);
-        h.registry.SetDword(strPath, "MTUSize", 1500);
-        h.registry.SetDword(strPath, "BufferCount", 64);
-        h.registry.SetDword(strPath, "BufferSize", 2048);
-        h.registry.SetDword(strPath, "HeaderSplitSize", 128);
-        h.registry.SetString(strPath, "AdapterNodeName", "NODE-0123456789A");
-    }
+    void AddAdapter(char cAdapter) { StoreSampleAdapter(h.registry, cAdapter); }
 
     void SetBind(std::vector<unsigned char> abData)
     {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "registry/driver_registry.h"
@@ -39,6 +40,18 @@ protected:
         ASSERT_EQ(RegSetValueExA(hScratch, pszName, 0, dwType,
                                  reinterpret_cast<const BYTE*>(strBytes.data()), dwSize),
                   ERROR_SUCCESS);
+    }
+
+    // The type and the bytes of a value, read past the code under test.
+    std::pair<DWORD, std::string> Stored(const char* pszName)
+    {
+        DWORD dwType = 0;
+        char acData[256];
+        DWORD dwSize = sizeof acData;
+        EXPECT_EQ(RegQueryValueExA(hScratch, pszName, nullptr, &dwType,
+                                   reinterpret_cast<BYTE*>(acData), &dwSize),
+                  ERROR_SUCCESS);
+        return {dwType, std::string(acData, dwSize)};
     }
 
     std::string strPath;
@@ -124,17 +137,9 @@ TEST_F(ScratchKey, TheDriverOperationsWriteWhatTheyReadBack)
     const IpParameterSet set{1500, 64, 2048, 4294967295u, "0123456789ABCDEF"};
     ASSERT_EQ(WriteParameterSet(registry, hKey, set), RESULT_SUCCESS);
 
-    DWORD dwType = 0;
-    DWORD dwSize = 64;
-    BYTE abData[64];
-    ASSERT_EQ(RegQueryValueExA(hScratch, "MTUSize", nullptr, &dwType, abData, &dwSize), ERROR_SUCCESS);
-    EXPECT_EQ(dwType, static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(dwSize, 4u);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(abData), 4), DWORD_1500);
-    dwSize = 64;
-    ASSERT_EQ(RegQueryValueExA(hScratch, "AdapterNodeName", nullptr, &dwType, abData, &dwSize), ERROR_SUCCESS);
-    EXPECT_EQ(dwType, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(dwSize, 17u);
+    EXPECT_EQ(Stored("MTUSize"), std::make_pair(DWORD{REG_DWORD}, DWORD_1500));
+    EXPECT_EQ(Stored("AdapterNodeName"),
+              std::make_pair(DWORD{REG_SZ}, std::string("0123456789ABCDEF", 17)));
 
     uint32_t lValue = 0;
     EXPECT_EQ(ReadNumber(registry, hKey, "HeaderSplitSize", &lValue), RESULT_SUCCESS);
@@ -147,12 +152,7 @@ TEST_F(ScratchKey, TheDriverOperationsWriteWhatTheyReadBack)
 TEST_F(ScratchKey, AnEmptyNameIsStoredAsAOneByteText)
 {
     ASSERT_EQ(WriteParameterSet(registry, hKey, IpParameterSet{8192, 32, 4096, 0, ""}), RESULT_SUCCESS);
-    DWORD dwType = 0;
-    DWORD dwSize = 8;
-    BYTE abData[8];
-    ASSERT_EQ(RegQueryValueExA(hScratch, "AdapterNodeName", nullptr, &dwType, abData, &dwSize), ERROR_SUCCESS);
-    EXPECT_EQ(dwType, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(dwSize, 1u);
+    EXPECT_EQ(Stored("AdapterNodeName"), std::make_pair(DWORD{REG_SZ}, std::string(1, '\0')));
 }
 
 TEST_F(ScratchKey, AShortNumberIsAFailedRead)
