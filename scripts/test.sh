@@ -1,6 +1,7 @@
 #!/bin/sh
 # Every test: installs what is missing, builds the three presets, runs the
-# host tests natively and the Windows tests under Wine, for x64 and for x86.
+# host tests natively, under ASan and UBSan and under valgrind, runs each fuzz
+# target briefly, then the Windows tests under Wine, for x64 and for x86.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,19 @@ done
 
 echo "== host tests"
 ctest --preset host -j "$jobs"
+
+echo "== host tests under ASan and UBSan"
+cmake --preset host-asan >/dev/null
+cmake --build --preset host-asan -j "$jobs"
+ctest --preset host-asan -j "$jobs"
+
+echo "== host tests under valgrind memcheck"
+valgrind -q --error-exitcode=1 --leak-check=full --show-leak-kinds=all \
+    --errors-for-leak-kinds=all --suppressions=tests/valgrind.supp \
+    build/host/tests/core_tests --gtest_brief=1
+
+echo "== fuzz targets"
+./scripts/fuzz.sh 20
 
 . ./scripts/wine-session.sh
 trap wine_session_end EXIT
