@@ -126,8 +126,7 @@ void RemoveDriverTree()
         ReadKey(strService, tree);
         for (const auto& [strPath, values] : tree)
             ApplySecurity(strPath, FULL_ACCESS_SDDL);
-        Check(RegDeleteTreeA(HKEY_LOCAL_MACHINE, FullPath(strService).c_str()), "delete",
-              strService);
+        DeleteKey(strService);
     }
 }
 
@@ -161,6 +160,11 @@ RegistryTree ReadDriverTree()
 void RefuseFullAccess(const std::string& strPath)
 {
     ApplySecurity(strPath, READ_ONLY_SDDL);
+}
+
+void DeleteKey(const std::string& strPath)
+{
+    Check(RegDeleteTreeA(HKEY_LOCAL_MACHINE, FullPath(strPath).c_str()), "delete", strPath);
 }
 
 std::string Describe(const RegistryTree& tree)

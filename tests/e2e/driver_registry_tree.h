@@ -44,6 +44,8 @@ void RemoveDriverTree();
 RegistryTree ReadDriverTree();
 // Leaves the key readable but refuses KEY_ALL_ACCESS to everybody.
 void RefuseFullAccess(const std::string& strPath);
+// Deletes the key with its subkeys and values, whoever holds it open.
+void DeleteKey(const std::string& strPath);
 
 std::string Describe(const RegistryTree& tree);
 

@@ -88,10 +88,8 @@ TEST_F(Endurance, ThousandsOfRepaintsKeepTheLogo)
     ASSERT_EQ(LogoPixelsDiffering(session.Dialog()), 0);
 
     const long lStartKb = AnonymousKilobytes(COMMAND_LINE);
-    for (int i = 0; i < REPAINTS; ++i) {
-        InvalidateRect(session.Dialog(), nullptr, TRUE);
-        UpdateWindow(session.Dialog());
-    }
+    for (int i = 0; i < REPAINTS; ++i)
+        session.Repaint();
     session.Fence();
     ExpectNoGrowth("repaints", lStartKb, AnonymousKilobytes(COMMAND_LINE));
     EXPECT_EQ(LogoPixelsDiffering(session.Dialog()), 0);
@@ -117,8 +115,7 @@ TEST_F(Endurance, HundredsOfNextAdapterCycles)
     // An even number of cycles between 2 and 3 ends on 2, with its values.
     EXPECT_EQ(session.FieldText(IDC_ADAPTER_NUMBER), "2");
     EXPECT_EQ(session.FieldText(IDC_MTU_SIZE), "1500");
-    InvalidateRect(session.Dialog(), nullptr, TRUE);
-    UpdateWindow(session.Dialog());
+    session.Repaint();
     EXPECT_EQ(LogoPixelsDiffering(session.Dialog()), 0);
 
     session.Click(IDC_CANCEL);

@@ -1,6 +1,7 @@
 #include "tests/e2e/product_session.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "resources/resource.h"
 
@@ -27,7 +28,7 @@ struct WindowQuery {
     DWORD dwProcessId;
     HWND hOwner;
     const char* pszTitle;
-    HWND hFound;
+    std::vector<HWND> found;
 };
 
 BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
@@ -44,15 +45,21 @@ BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
         return TRUE;
     if (query.pszTitle != nullptr && ProductSession::WindowText(hWnd) != query.pszTitle)
         return TRUE;
-    query.hFound = hWnd;
-    return FALSE;
+    query.found.push_back(hWnd);
+    return TRUE;
+}
+
+std::vector<HWND> WindowsOf(DWORD dwProcessId, HWND hOwner, const char* pszTitle)
+{
+    WindowQuery query{dwProcessId, hOwner, pszTitle, {}};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
+    return query.found;
 }
 
 HWND FindWindowOf(DWORD dwProcessId, HWND hOwner, const char* pszTitle)
 {
-    WindowQuery query{dwProcessId, hOwner, pszTitle, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-    return query.hFound;
+    const std::vector<HWND> found = WindowsOf(dwProcessId, hOwner, pszTitle);
+    return found.empty() ? nullptr : found.front();
 }
 
 template <typename Condition>
@@ -196,6 +203,18 @@ int ProductSession::FocusId() const
 HWND ProductSession::Report() const
 {
     return FindWindowOf(m_pi.dwProcessId, m_hDlg, nullptr);
+}
+
+std::vector<HWND> ProductSession::Reports() const
+{
+    return WindowsOf(m_pi.dwProcessId, m_hDlg, nullptr);
+}
+
+void ProductSession::Repaint() const
+{
+    // Erased first, so what shows afterwards is what the paint drew.
+    InvalidateRect(m_hDlg, nullptr, TRUE);
+    UpdateWindow(m_hDlg);
 }
 
 void ProductSession::Fence() const

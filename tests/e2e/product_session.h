@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A path of the build machine as this Windows process names it: Wine shows
 // the Unix root as drive Z:.
@@ -41,6 +42,10 @@ public:
     int FocusId() const;
     // The message box owned by the dialog, once it is up; null otherwise.
     HWND Report() const;
+    // Every message box owned by the dialog.
+    std::vector<HWND> Reports() const;
+    // Invalidates the whole dialog and has it painted before returning.
+    void Repaint() const;
 
     // Returns once everything posted to the program so far has been handled
     // (or the program has ended).

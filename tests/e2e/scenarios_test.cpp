@@ -57,6 +57,8 @@ struct Scenario {
     std::string strCommandLine = "\"{exe}\" -2";
     // Where the program is copied to and started from; its build path when empty.
     std::string strExeCopy;
+    // Keys that a step deletes from outside, so absent at the end.
+    std::vector<std::string> deletedKeys;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* pOut)
@@ -268,6 +270,11 @@ Step Refuses(const std::string& strPath)
             [strPath](ProductSession&) { RefuseFullAccess(strPath); }};
 }
 
+Step Deletes(const std::string& strPath)
+{
+    return {"deletes " + strPath, [strPath](ProductSession&) { DeleteKey(strPath); }};
+}
+
 Step TabsThrough(const std::vector<int>& order)
 {
     return {"tabs through the controls", [order](ProductSession& session) {
@@ -284,6 +291,22 @@ Step PaintsLogo()
 {
     return {"paints the logo", [](ProductSession& session) {
                 EXPECT_EQ(LogoPixelsDiffering(session.Dialog()), 0);
+            }};
+}
+
+// The report's modal loop must hand a paint of the dialog to the logo painter
+// and do nothing more: same box, same fields, the logo drawn again.
+Step RepaintsUnderReport(int nStringId)
+{
+    return {"repaints under report " + std::to_string(nStringId), [nStringId](ProductSession& session) {
+                const HWND hBox = session.AwaitReport();
+                const Fields before = ShownFields(session);
+                session.Repaint();
+                session.Fence();
+                EXPECT_EQ(LogoPixelsDiffering(session.Dialog()), 0);
+                EXPECT_EQ(session.Reports(), std::vector<HWND>{hBox});
+                EXPECT_EQ(ProductSession::ReportText(hBox), ProductString(nStringId));
+                ExpectFields(session, before);
             }};
 }
 
@@ -337,6 +360,9 @@ std::vector<Scenario> AllScenarios()
     const std::string strNulAt16 = std::string("\\Device\\VTR41NET") + '\0' + "2" + '\0' + '\0';
     const std::string strBackslashAt16 = std::string("\\Device\\VTR41NET\\2") + '\0' + '\0';
     const std::string strQuotedDir = "C:\\vt-net cfg\\vtnetcfg.exe";
+    std::vector<FixtureKey> allRefused;
+    for (char cAdapter = '1'; cAdapter <= '9'; ++cAdapter)
+        allRefused.push_back(Refused(StandardAdapter(cAdapter)));
 
     std::vector<Scenario> table = {
         // Argument forms.
@@ -408,6 +434,11 @@ std::vector<Scenario> AllScenarios()
          {ReportsOpenKey(ERROR_CODE_DENIED), Shows({"1", "", "", "", "", ""}),
           Press(IDC_CANCEL), Ends()},
          NOTHING_WRITTEN, "\"{exe}\" -2"},
+        // Refused keys do not end the probe, and none is left open to a save.
+        {"probe_all_refused_reports_5", allRefused,
+         {ReportsOpenKey(ERROR_CODE_DENIED), Shows({"1", "", "", "", "", ""}), SetAll(VALID_TYPED),
+          Press(IDC_OK), Reports(IDS_SET_PARAMETER_ERROR), Press(IDC_CANCEL), Ends()},
+         NOTHING_WRITTEN, "\"{exe}\" -2"},
         // A backslash would turn the path into VTR41NET\Parameters: never tried.
         {"probe_passes_over_backslash",
          {StandardAdapter('d'), {"VTR41NET\\Parameters", NumbersAndName(9000, 99, 9999, 99, "DECOY")}},
@@ -445,6 +476,17 @@ std::vector<Scenario> AllScenarios()
                         Raw("BufferCount", REG_SZ, std::string("16\0", 3))})},
          {Loaded({"2", "1500", "32", "4096", "0", ""}), Press(IDC_OK), Ends()},
          SavedWrites('2', {"1500", "32", "4096", "0", ""})},
+        {"save_replaces_text_number_and_binary_name",
+         {Adapter('2', {Raw("MTUSize", REG_SZ, std::string("150\0", 4)),
+                        Raw("AdapterNodeName", REG_BINARY, std::string(NODE_NAME) + '\0')})},
+         {Loaded({"2", "3159345", "32", "4096", "0", NODE_NAME}), Set(IDC_MTU_SIZE, "1500"), Press(IDC_OK),
+          Ends()},
+         SavedWrites('2', {"1500", "32", "4096", "0", NODE_NAME})},
+        // Deleted from outside while loaded: the writes fail and nothing brings the key back.
+        {"save_into_key_deleted_while_loaded", {StandardAdapter('2')},
+         {Loaded(StandardFields('2')), Deletes(ParametersPath('2')), Press(IDC_OK),
+          Reports(IDS_SET_PARAMETER_ERROR), Shows(StandardFields('2')), Press(IDC_CANCEL), Ends()},
+         NOTHING_WRITTEN, "\"{exe}\" -2", "", {ParametersPath('2')}},
         {"save_after_failed_load", {},
          {ReportsOpenKey(ERROR_CODE_MISSING), Press(IDC_OK), Reports(IDS_MTU_SIZE_RANGE), SetAll(VALID_TYPED),
           Press(IDC_OK), Reports(IDS_SET_PARAMETER_ERROR), Shows({"9", "1400", "20", "4096", "64", NODE_NAME}),
@@ -501,6 +543,11 @@ std::vector<Scenario> AllScenarios()
          NOTHING_WRITTEN},
         {"logo_painted", {StandardAdapter('2')},
          {Loaded(StandardFields('2')), PaintsLogo(), Press(IDC_CANCEL), Ends()}, NOTHING_WRITTEN},
+        {"repaint_under_report_redraws_only_the_logo", {StandardAdapter('2')},
+         {Loaded(StandardFields('2')), Set(IDC_MTU_SIZE, "139"), Press(IDC_OK),
+          RepaintsUnderReport(IDS_MTU_SIZE_RANGE), Reports(IDS_MTU_SIZE_RANGE),
+          Shows({"2", "139", "16", "2048", "128", NODE_NAME}), Press(IDC_CANCEL), Ends()},
+         NOTHING_WRITTEN},
     };
 
     // Every check boundary: the message, or a save of all five.
@@ -572,6 +619,10 @@ TEST_P(EndToEnd, Scenario)
     RegistryTree expected = ReadDriverTree();
     for (const Write& write : scenario.writes)
         expected[write.strPath][write.value.strName] = write.value.value;
+    for (const std::string& strPath : scenario.deletedKeys)
+        std::erase_if(expected, [&](const auto& key) {
+            return key.first == strPath || key.first.starts_with(strPath + "\\");
+        });
 
     const std::string strExe = PreparedExe(scenario);
     {
