@@ -112,8 +112,14 @@ ProductSession::ProductSession(const std::string& strExe, const std::string& str
         m_hDlg = FindWindowOf(m_pi.dwProcessId, nullptr, DIALOG_TITLE);
         return m_hDlg != nullptr || !Running();
     });
-    if (!bFound || m_hDlg == nullptr)
+    if (!bFound)
         throw std::runtime_error("the dialog did not appear");
+    if (m_hDlg == nullptr) {
+        DWORD dwExitCode = 0;
+        GetExitCodeProcess(m_pi.hProcess, &dwExitCode);
+        throw std::runtime_error("the program ended with " + std::to_string(dwExitCode) +
+                                 " before its dialog appeared");
+    }
 }
 
 ProductSession::~ProductSession()
