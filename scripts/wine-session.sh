@@ -7,6 +7,8 @@
 # one is made and removed at the end.
 
 wine_session_start() {
+    # sh runs the exit trap on exit only: make a signal end the script too.
+    trap 'exit 130' INT TERM HUP
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     if [ -n "${WINE_SESSION_PREFIX:-}" ]; then
