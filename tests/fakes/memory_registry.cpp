@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "registry/driver_layout.h"
 
 bool MemoryRegistry::NameLess::operator()(const std::string& a, const std::string& b) const
 {
@@ -113,7 +112,8 @@ void MemoryRegistry::CloseKey(RegKey hKey)
     m_open.erase(hKey);
 }
 
-const char* const LINKAGE_PATH_TEXT = LINKAGE_KEY_PATH;
+// Written out here rather than taken from the code under test.
+const char* const LINKAGE_PATH_TEXT = "SYSTEM\\CurrentControlSet\\Services\\VTR41NET\\Linkage";
 
 std::string ParametersPath(char cAdapter)
 {
