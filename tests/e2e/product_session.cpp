@@ -76,15 +76,6 @@ bool PollUntil(Condition condition)
 
 }  // namespace
 
-std::string WindowsPath(const char* pszUnixPath)
-{
-    std::string strPath = std::string("Z:") + pszUnixPath;
-    for (char& ch : strPath)
-        if (ch == '/')
-            ch = '\\';
-    return strPath;
-}
-
 std::string ProductExePath()
 {
     return WindowsPath(VTNETCFG_EXE);

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-// A path of the build machine as this Windows process names it: Wine shows
-// the Unix root as drive Z:.
-std::string WindowsPath(const char* pszUnixPath);
+#include "tests/win32/windows_path.h"
 
 // The built utility as a Windows path.
 std::string ProductExePath();

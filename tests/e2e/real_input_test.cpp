@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -30,7 +31,20 @@ protected:
         BuildDriverTree({{"VTR41NET2\\Parameters", {Dword("MTUSize", 1500), Dword("BufferCount", 16)}}});
         before = ReadDriverTree();
     }
-    void TearDown() override { RemoveDriverTree(); }
+    void TearDown() override
+    {
+        pSession.reset();
+        RemoveDriverTree();
+    }
+
+    // The utility on adapter 2, loaded, with the X input focus on its dialog.
+    ProductSession& StartFocused()
+    {
+        pSession = std::make_unique<ProductSession>(ProductExePath(), COMMAND_LINE);
+        pSession->AwaitSettled();
+        FocusDialog();
+        return *pSession;
+    }
 
     // Has the script perform the input and waits until it has.
     void Xdotool(const std::string& strArguments)
@@ -66,17 +80,15 @@ protected:
         return {std::istreambuf_iterator<char>(file), {}};
     }
 
+    const std::string COMMAND_LINE = "\"" + ProductExePath() + "\" -2";
     std::string strAckFile;
     RegistryTree before;
+    std::unique_ptr<ProductSession> pSession;
 };
-
-const std::string COMMAND_LINE = "\"" + ProductExePath() + "\" -2";
 
 TEST_F(RealInput, TypeTabAndSpaceOnOkSaves)
 {
-    ProductSession session(ProductExePath(), COMMAND_LINE);
-    session.AwaitSettled();
-    FocusDialog();
+    ProductSession& session = StartFocused();
     session.SetFieldText(IDC_MTU_SIZE, "");
     ClickInto(session, IDC_MTU_SIZE);
     Xdotool("type --delay 50 1400");
@@ -96,9 +108,7 @@ TEST_F(RealInput, TypeTabAndSpaceOnOkSaves)
 
 TEST_F(RealInput, EnterOnFocusedCancelEnds)
 {
-    ProductSession session(ProductExePath(), COMMAND_LINE);
-    session.AwaitSettled();
-    FocusDialog();
+    ProductSession& session = StartFocused();
     session.SetFieldText(IDC_MTU_SIZE, "1400");
     Xdotool("key Tab");
     session.Fence();
@@ -110,9 +120,7 @@ TEST_F(RealInput, EnterOnFocusedCancelEnds)
 
 TEST_F(RealInput, EscapeDoesNothingAltF4EndsWith1)
 {
-    ProductSession session(ProductExePath(), COMMAND_LINE);
-    session.AwaitSettled();
-    FocusDialog();
+    ProductSession& session = StartFocused();
     session.SetFieldText(IDC_MTU_SIZE, "1400");
     Xdotool("key Escape");
     session.Fence();
