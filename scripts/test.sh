@@ -8,6 +8,10 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
+# One wineserver serves every Windows test; past a few at once, 32-bit Wine
+# processes have crashed on exit under the load. The end-to-end scenarios run
+# one at a time anyway, so this costs little.
+wine_jobs=$(( jobs < 4 ? jobs : 4 ))
 for preset in host win64 win32; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
@@ -34,5 +38,5 @@ trap wine_session_end EXIT
 wine_session_start
 for preset in win64 win32; do
     echo "== $preset tests under Wine"
-    ctest --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$wine_jobs"
 done
