@@ -8,9 +8,8 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-# One wineserver serves every Windows test; past a few at once, 32-bit Wine
-# processes have crashed on exit under the load. The end-to-end scenarios run
-# one at a time anyway, so this costs little.
+# One wineserver serves every Windows test. The end-to-end scenarios run one
+# at a time anyway, and a light load keeps their timing close to a user's.
 wine_jobs=$(( jobs < 4 ? jobs : 4 ))
 for preset in host win64 win32; do
     cmake --preset "$preset" >/dev/null

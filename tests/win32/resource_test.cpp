@@ -495,8 +495,10 @@ TEST_P(DialogItem, MatchesItsRow)
     const ParsedDialog& dialog = Dialog();
     ASSERT_TRUE(dialog.bOk);
     ASSERT_GE(dialog.items.size(), static_cast<size_t>(row.nRow)) << "the template has too few items";
+    // A failure names its row through PrintTo. No SCOPED_TRACE: under MinGW it
+    // makes GoogleTest start a watcher thread, and 32-bit Wine can crash when a
+    // process this short exits while that thread is still starting.
     const ParsedItem& item = dialog.items[row.nRow - 1];
-    SCOPED_TRACE("item " + std::to_string(row.nRow) + " \"" + row.pszText + "\"");
 
     EXPECT_EQ(item.wId, row.wId);
     ASSERT_EQ(item.windowClass.kind, NameOrOrdinal::Ordinal)
