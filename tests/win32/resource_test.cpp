@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/win32/windows_path.h"
+
 #ifndef LOAD_LIBRARY_AS_IMAGE_RESOURCE
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020
 #endif
@@ -34,35 +36,9 @@ constexpr WORD ATOM_STATIC = 0x0082;
 // ---------------------------------------------------------------------------
 // The module under test.
 
-// A Unix path ("/work/...") becomes the DOS path Wine gives it; Wine's own
-// kernel32 export does the mapping, and without it (a Wine too old, or not
-// Wine at all) drive Z:, which every Wine prefix maps to "/", stands in. A
-// Windows path only has its slashes turned round.
-std::wstring WindowsPath(const char* pszPath)
-{
-    if (pszPath[0] == '/') {
-        using WineGetDosFileName = LPWSTR(CDECL*)(LPCSTR);
-        HMODULE hKernel = GetModuleHandleA("kernel32.dll");
-        auto pfn = hKernel ? reinterpret_cast<WineGetDosFileName>(
-                                 reinterpret_cast<void*>(GetProcAddress(hKernel, "wine_get_dos_file_name")))
-                           : nullptr;
-        if (pfn) {
-            if (LPWSTR pszDos = pfn(pszPath)) {
-                std::wstring strDos(pszDos);
-                HeapFree(GetProcessHeap(), 0, pszDos);
-                return strDos;
-            }
-        }
-    }
-    std::wstring strPath = pszPath[0] == '/' ? L"Z:" : L"";
-    for (const char* p = pszPath; *p; ++p)
-        strPath += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    return strPath;
-}
-
 HMODULE Module()
 {
-    static HMODULE hModule = LoadLibraryExW(WindowsPath(VTNETCFG_EXE).c_str(), nullptr,
+    static HMODULE hModule = LoadLibraryExA(WindowsPath(VTNETCFG_EXE).c_str(), nullptr,
                                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     return hModule;
 }
