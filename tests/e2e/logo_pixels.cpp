@@ -2,17 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/product_session.h"
-
-#ifndef LOGO_BMP
-#error "LOGO_BMP must name resources/logo.bmp"
-#endif
 
 namespace {
 
@@ -25,12 +19,16 @@ constexpr int LOGO_HEIGHT = 77;
 // 0x00RRGGBB of each logo pixel, top row first.
 std::vector<uint32_t> LogoColours()
 {
-    std::ifstream file(WindowsPath(LOGO_BMP), std::ios::binary);
-    const std::vector<unsigned char> abFile{std::istreambuf_iterator<char>(file), {}};
+    HRSRC hRes = FindResourceA(nullptr, "LOGO_FILE", RT_RCDATA);
+    HGLOBAL hData = hRes ? LoadResource(nullptr, hRes) : nullptr;
+    const auto* pbFile = hData ? static_cast<const unsigned char*>(LockResource(hData)) : nullptr;
+    if (pbFile == nullptr)
+        throw std::runtime_error("the driver holds no logo file");
+    const std::vector<unsigned char> abFile(pbFile, pbFile + SizeofResource(nullptr, hRes));
     BITMAPFILEHEADER bfh;
     BITMAPINFOHEADER bih;
     if (abFile.size() < sizeof bfh + sizeof bih)
-        throw std::runtime_error("cannot read " LOGO_BMP);
+        throw std::runtime_error("the driver's logo file is too short");
     std::memcpy(&bfh, abFile.data(), sizeof bfh);
     std::memcpy(&bih, abFile.data() + sizeof bfh, sizeof bih);
     if (bih.biWidth != LOGO_WIDTH || bih.biHeight != LOGO_HEIGHT || bih.biBitCount != 8)
