@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/product_session.h"
-
 namespace {
 
 // Where and how large the dialog paints the logo, in client pixels.
@@ -24,20 +22,19 @@ std::vector<uint32_t> LogoColours()
     const auto* pbFile = hData ? static_cast<const unsigned char*>(LockResource(hData)) : nullptr;
     if (pbFile == nullptr)
         throw std::runtime_error("the driver holds no logo file");
-    const std::vector<unsigned char> abFile(pbFile, pbFile + SizeofResource(nullptr, hRes));
     BITMAPFILEHEADER bfh;
     BITMAPINFOHEADER bih;
-    if (abFile.size() < sizeof bfh + sizeof bih)
+    if (SizeofResource(nullptr, hRes) < sizeof bfh + sizeof bih)
         throw std::runtime_error("the driver's logo file is too short");
-    std::memcpy(&bfh, abFile.data(), sizeof bfh);
-    std::memcpy(&bih, abFile.data() + sizeof bfh, sizeof bih);
+    std::memcpy(&bfh, pbFile, sizeof bfh);
+    std::memcpy(&bih, pbFile + sizeof bfh, sizeof bih);
     if (bih.biWidth != LOGO_WIDTH || bih.biHeight != LOGO_HEIGHT || bih.biBitCount != 8)
         throw std::runtime_error("unexpected logo format");
-    const unsigned char* pPalette = abFile.data() + sizeof bfh + bih.biSize;
+    const unsigned char* pPalette = pbFile + sizeof bfh + bih.biSize;
     const std::size_t nStride = (LOGO_WIDTH + 3) & ~3;
     std::vector<uint32_t> colours;
     for (int y = 0; y < LOGO_HEIGHT; ++y) {
-        const unsigned char* pRow = abFile.data() + bfh.bfOffBits + (LOGO_HEIGHT - 1 - y) * nStride;
+        const unsigned char* pRow = pbFile + bfh.bfOffBits + (LOGO_HEIGHT - 1 - y) * nStride;
         for (int x = 0; x < LOGO_WIDTH; ++x) {
             const unsigned char* pEntry = pPalette + 4 * pRow[x];  // blue, green, red, 0
             colours.push_back(uint32_t{pEntry[2]} << 16 | uint32_t{pEntry[1]} << 8 | pEntry[0]);
