@@ -12,7 +12,7 @@ namespace {
 // only for the one read of "Bind". Returns false once it has reported.
 bool DiscoverAdapter(ControllerState& state, RegistryAccess& registry, DialogOps& dialog)
 {
-    uint32_t lReturnCode = OpenLinkageKey(registry, state.hKey);
+    uint32_t lReturnCode = OpenLinkageKey(registry, KeyAccess::All, state.hKey);
     if (lReturnCode != RESULT_SUCCESS) {
         dialog.ReportFormatted(IDS_OPEN_KEY_ERROR, lReturnCode, __LINE__);
         return false;
@@ -77,7 +77,7 @@ void RunLoadStep(ControllerState& state, RegistryAccess& registry, DialogOps& di
     PutAdapterChar(acRegPath, state.cAdapterNumber);
     ShowAdapterChar(dialog, acRegPath[ADAPTER_CHAR_INDEX]);
 
-    const uint32_t lReturnCode = OpenParametersKey(registry, state.hKey, acRegPath);
+    const uint32_t lReturnCode = OpenParametersKey(registry, KeyAccess::All, state.hKey, acRegPath);
     if (lReturnCode != RESULT_SUCCESS) {
         ContinueProbe(state, dialog, lReturnCode);
         return;

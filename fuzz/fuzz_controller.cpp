@@ -73,11 +73,12 @@ public:
         return open == m_open.end() ? std::string() : open->second;
     }
 
-    uint32_t OpenKey(const char* pszPath, RegKey* phKey) override
+    uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
         FUZZ_REQUIRE(IsDriverKeyPath(pszPath));
+        FUZZ_REQUIRE(access == KeyAccess::All);
         FUZZ_REQUIRE(m_open.empty());
-        const uint32_t lReturnCode = memory.OpenKey(pszPath, phKey);
+        const uint32_t lReturnCode = memory.OpenKey(pszPath, access, phKey);
         if (lReturnCode == RESULT_SUCCESS)
             m_open[*phKey] = pszPath;
         return lReturnCode;
@@ -110,6 +111,13 @@ public:
             FUZZ_REQUIRE(lType == VALUE_TYPE_DWORD && lSize == 4);
         }
         return memory.WriteValue(hKey, pszName, lType, pData, lSize);
+    }
+
+    // The dialog never deletes a value.
+    uint32_t DeleteValue(RegKey, const char*) override
+    {
+        FUZZ_REQUIRE(false);
+        return RESULT_ACCESS_DENIED;
     }
 
     void CloseKey(RegKey hKey) override

@@ -41,4 +41,13 @@ constexpr NumericParameter NUMERIC_PARAMETERS[NUMERIC_PARAMETER_COUNT] = {
 constexpr const char* NODE_NAME_VALUE_NAME = "AdapterNodeName";
 constexpr int NODE_NAME_FIELD_ID = IDC_ADAPTER_NODE_NAME;
 
+// All five, numbered in their order: the four numbers, then the node name.
+constexpr std::size_t PARAMETER_COUNT = NUMERIC_PARAMETER_COUNT + 1;
+constexpr std::size_t NODE_NAME_INDEX = NUMERIC_PARAMETER_COUNT;
+
+constexpr const char* ParameterValueName(std::size_t i)
+{
+    return i < NUMERIC_PARAMETER_COUNT ? NUMERIC_PARAMETERS[i].pszValueName : NODE_NAME_VALUE_NAME;
+}
+
 #endif

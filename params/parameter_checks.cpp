@@ -6,17 +6,6 @@
 
 namespace {
 
-constexpr uint32_t MTU_SIZE_MIN = 140;
-constexpr uint32_t MTU_SIZE_MAX = 65280;
-constexpr uint32_t BUFFER_COUNT_MIN = 8;
-constexpr uint32_t BUFFER_COUNT_MAX = 128;
-constexpr uint32_t BUFFER_SIZE_MIN = 512;
-constexpr uint32_t BUFFER_SIZE_MAX = 65536;
-// The driver needs the largest frame to fit into this many buffers.
-constexpr uint32_t MTU_BUFFERS_MAX = 23;
-constexpr uint32_t HEADER_SPLIT_SIZE_MIN = 24;
-constexpr uint32_t NODE_NAME_LENGTH = 16;
-
 bool InRange(uint32_t lValue, uint32_t lMin, uint32_t lMax)
 {
     return lValue >= lMin && lValue <= lMax;
@@ -56,4 +45,23 @@ int ParseParameterTexts(const ParameterTexts& texts, IpParameterSet* pSet)
     std::memcpy(pSet->acAdapterNodeName, texts.acNodeName, texts.lNodeNameCount);
     pSet->acAdapterNodeName[texts.lNodeNameCount] = '\0';
     return CHECKS_PASSED;
+}
+
+const char* CheckMessageText(int nStringId)
+{
+    switch (nStringId) {
+    case IDS_MTU_SIZE_RANGE:
+        return IDS_MTU_SIZE_RANGE_TEXT;
+    case IDS_BUFFER_COUNT_RANGE:
+        return IDS_BUFFER_COUNT_RANGE_TEXT;
+    case IDS_BUFFER_SIZE_RANGE:
+        return IDS_BUFFER_SIZE_RANGE_TEXT;
+    case IDS_HEADER_SPLIT_SIZE_RANGE:
+        return IDS_HEADER_SPLIT_SIZE_RANGE_TEXT;
+    case IDS_MTU_BUFFER_SIZE:
+        return IDS_MTU_BUFFER_SIZE_TEXT;
+    case IDS_ADAPTER_NODE_NAME:
+        return IDS_ADAPTER_NODE_NAME_TEXT;
+    }
+    return "";
 }

@@ -6,6 +6,18 @@
 #include "params/ip_parameter_set.h"
 #include "params/text_buffer.h"
 
+// What the driver accepts.
+constexpr uint32_t MTU_SIZE_MIN = 140;
+constexpr uint32_t MTU_SIZE_MAX = 65280;
+constexpr uint32_t BUFFER_COUNT_MIN = 8;
+constexpr uint32_t BUFFER_COUNT_MAX = 128;
+constexpr uint32_t BUFFER_SIZE_MIN = 512;
+constexpr uint32_t BUFFER_SIZE_MAX = 65536;
+// The driver needs the largest frame to fit into this many buffers.
+constexpr uint32_t MTU_BUFFERS_MAX = 23;
+constexpr uint32_t HEADER_SPLIT_SIZE_MIN = 24;
+constexpr uint32_t NODE_NAME_LENGTH = 16;
+
 // The five field texts of one save, as the dialog handed them over.
 struct ParameterTexts {
     TextBuffer acNumber[NUMERIC_PARAMETER_COUNT];  // in NUMERIC_PARAMETERS order
@@ -24,5 +36,9 @@ int CheckParameterSet(const IpParameterSet& set, uint32_t lNodeNameCount);
 // the result is CHECKS_PASSED; otherwise the result is the failed check's
 // string ID.
 int ParseParameterTexts(const ParameterTexts& texts, IpParameterSet* pSet);
+
+// The message of a failed check, by its string ID: the text the dialog's
+// string table holds under that ID.
+const char* CheckMessageText(int nStringId);
 
 #endif

@@ -18,9 +18,9 @@ uint32_t ReadBytes(RegistryAccess& registry, RegKey hKey, const char* pszName, v
 
 }  // namespace
 
-uint32_t OpenLinkageKey(RegistryAccess& registry, RegKey& hKey)
+uint32_t OpenLinkageKey(RegistryAccess& registry, KeyAccess access, RegKey& hKey)
 {
-    return registry.OpenKey(LINKAGE_KEY_PATH, &hKey);
+    return registry.OpenKey(LINKAGE_KEY_PATH, access, &hKey);
 }
 
 uint32_t ReadBindAdapter(RegistryAccess& registry, RegKey hKey, char* pcAdapter)
@@ -34,11 +34,55 @@ uint32_t ReadBindAdapter(RegistryAccess& registry, RegKey hKey, char* pcAdapter)
     return AdapterFromBindData(acBuffer, lValueSize, pcAdapter);
 }
 
-uint32_t OpenParametersKey(RegistryAccess& registry, RegKey& hKey, const RegPath& acRegPath)
+uint32_t OpenParametersKey(RegistryAccess& registry, KeyAccess access, RegKey& hKey,
+                           const RegPath& acRegPath)
 {
     if (!IsPathSafeAdapterChar(acRegPath[ADAPTER_CHAR_INDEX]))
         return RESULT_INVALID_NAME;
-    return registry.OpenKey(acRegPath, &hKey);
+    return registry.OpenKey(acRegPath, access, &hKey);
+}
+
+ValueProblem DecodeNumber(const unsigned char* pbData, uint32_t lSize, uint32_t* plValue)
+{
+    // A shorter value would leave bytes of the number unset.
+    if (lSize != 4)
+        return ValueProblem::WrongSize;
+    *plValue = uint32_t{pbData[0]} | uint32_t{pbData[1]} << 8 | uint32_t{pbData[2]} << 16 |
+               uint32_t{pbData[3]} << 24;
+    return ValueProblem::None;
+}
+
+ValueProblem DecodeNodeName(const unsigned char* pbData, uint32_t lSize,
+                            char (&acName)[NODE_NAME_SIZE])
+{
+    if (lSize > NODE_NAME_SIZE)
+        return ValueProblem::TooLong;
+    // A full buffer without a NUL leaves no room for the terminator.
+    const void* pNul = std::memchr(pbData, '\0', lSize);
+    const std::size_t nLength =
+        pNul != nullptr ? static_cast<const unsigned char*>(pNul) - pbData : lSize;
+    if (nLength >= NODE_NAME_SIZE)
+        return ValueProblem::NoTerminator;
+    std::memcpy(acName, pbData, nLength);
+    acName[nLength] = '\0';
+    return ValueProblem::None;
+}
+
+void ParameterValueForm(const IpParameterSet& set, std::size_t i, ValueForm* pForm)
+{
+    if (i == NODE_NAME_INDEX) {
+        const std::size_t nLength = std::strlen(set.acAdapterNodeName);
+        pForm->lType = VALUE_TYPE_SZ;
+        pForm->lSize = static_cast<uint32_t>(nLength + 1);
+        std::memcpy(pForm->abData, set.acAdapterNodeName, nLength + 1);
+        return;
+    }
+    // Least significant byte first, whatever the host's order.
+    uint32_t lValue = set.*NUMERIC_PARAMETERS[i].plMember;
+    pForm->lType = VALUE_TYPE_DWORD;
+    pForm->lSize = 4;
+    for (uint32_t b = 0; b < 4; ++b, lValue >>= 8)
+        pForm->abData[b] = static_cast<unsigned char>(lValue);
 }
 
 uint32_t ReadNumber(RegistryAccess& registry, RegKey hKey, const char* pszName, uint32_t* plValue)
@@ -48,50 +92,33 @@ uint32_t ReadNumber(RegistryAccess& registry, RegKey hKey, const char* pszName, 
     const uint32_t lReturnCode = ReadBytes(registry, hKey, pszName, abData, sizeof abData, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
-    // A shorter value would leave bytes of the number unset.
-    if (lValueSize != sizeof abData)
-        return RESULT_INVALID_DATA;
-    *plValue = uint32_t{abData[0]} | uint32_t{abData[1]} << 8 | uint32_t{abData[2]} << 16 |
-               uint32_t{abData[3]} << 24;
-    return RESULT_SUCCESS;
+    return DecodeNumber(abData, lValueSize, plValue) == ValueProblem::None ? RESULT_SUCCESS
+                                                                           : RESULT_INVALID_DATA;
 }
 
 uint32_t ReadNodeName(RegistryAccess& registry, RegKey hKey, char (&acName)[NODE_NAME_SIZE])
 {
-    char acData[NODE_NAME_SIZE];
+    unsigned char abData[NODE_NAME_SIZE];
     uint32_t lValueSize = 0;
     const uint32_t lReturnCode =
-        ReadBytes(registry, hKey, NODE_NAME_VALUE_NAME, acData, sizeof acData, &lValueSize);
+        ReadBytes(registry, hKey, NODE_NAME_VALUE_NAME, abData, sizeof abData, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
-    // The text ends at its first NUL or with the bytes stored; a full buffer
-    // without a NUL leaves no room for the terminator.
-    const void* pNul = std::memchr(acData, '\0', lValueSize);
-    const std::size_t nLength =
-        pNul != nullptr ? static_cast<const char*>(pNul) - acData : lValueSize;
-    if (nLength >= NODE_NAME_SIZE)
-        return RESULT_INVALID_DATA;
-    std::memcpy(acName, acData, nLength);
-    acName[nLength] = '\0';
-    return RESULT_SUCCESS;
+    return DecodeNodeName(abData, lValueSize, acName) == ValueProblem::None ? RESULT_SUCCESS
+                                                                            : RESULT_INVALID_DATA;
 }
 
 uint32_t WriteParameterSet(RegistryAccess& registry, RegKey hKey, const IpParameterSet& set)
 {
-    for (const NumericParameter& parameter : NUMERIC_PARAMETERS) {
-        const uint32_t lValue = set.*parameter.plMember;
-        // Stored least significant byte first, whatever the host's order.
-        const unsigned char abData[4] = {
-            static_cast<unsigned char>(lValue), static_cast<unsigned char>(lValue >> 8),
-            static_cast<unsigned char>(lValue >> 16), static_cast<unsigned char>(lValue >> 24)};
-        const uint32_t lReturnCode = registry.WriteValue(hKey, parameter.pszValueName,
-                                                         VALUE_TYPE_DWORD, abData, sizeof abData);
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        ValueForm form;
+        ParameterValueForm(set, i, &form);
+        const uint32_t lReturnCode =
+            registry.WriteValue(hKey, ParameterValueName(i), form.lType, form.abData, form.lSize);
         if (lReturnCode != RESULT_SUCCESS)
             return lReturnCode;
     }
-    const uint32_t lSize = static_cast<uint32_t>(std::strlen(set.acAdapterNodeName)) + 1;
-    return registry.WriteValue(hKey, NODE_NAME_VALUE_NAME, VALUE_TYPE_SZ, set.acAdapterNodeName,
-                               lSize);
+    return RESULT_SUCCESS;
 }
 
 void CloseOpenKey(RegistryAccess& registry, RegKey& hKey)

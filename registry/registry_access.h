@@ -9,12 +9,14 @@ using RegKey = RegistryKeyTag*;
 constexpr RegKey NO_KEY = nullptr;
 
 // Registry result codes: 0 for success, otherwise the platform's error code.
-// The core compares with RESULT_SUCCESS only; it produces the two codes
-// marked below itself.
+// The dialog compares with RESULT_SUCCESS only; the console tool also tells
+// an absent value, a bigger one and a refusal apart. The codes marked below
+// are produced by the core itself.
 constexpr uint32_t RESULT_SUCCESS = 0;
 constexpr uint32_t RESULT_FILE_NOT_FOUND = 2;
 constexpr uint32_t RESULT_ACCESS_DENIED = 5;
 constexpr uint32_t RESULT_INVALID_HANDLE = 6;
+constexpr uint32_t RESULT_NOT_ENOUGH_MEMORY = 8;  // produced by the core: no room for a value
 constexpr uint32_t RESULT_INVALID_DATA = 13;   // produced by the core: unusable data
 constexpr uint32_t RESULT_INVALID_NAME = 123;  // produced by the core: unsafe key name
 constexpr uint32_t RESULT_MORE_DATA = 234;
@@ -24,22 +26,34 @@ constexpr uint32_t VALUE_TYPE_SZ = 1;
 constexpr uint32_t VALUE_TYPE_BINARY = 3;
 constexpr uint32_t VALUE_TYPE_DWORD = 4;
 
+// The rights a key is opened with. The dialog asks for everything; the
+// console tool asks for no more than its command needs.
+enum class KeyAccess {
+    All,
+    Query,
+    QueryAndSet,
+};
+
 // The only door to the registry. Every key is opened under
-// HKEY_LOCAL_MACHINE with full access; nothing is ever created or deleted.
+// HKEY_LOCAL_MACHINE; no key is ever created or deleted.
 class RegistryAccess {
 public:
     // On success puts the open key into *phKey; on failure leaves it alone.
-    virtual uint32_t OpenKey(const char* pszPath, RegKey* phKey) = 0;
+    virtual uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) = 0;
 
     // *plSize goes in as the buffer's size and comes back as the bytes
-    // stored. A value larger than the buffer fails with RESULT_MORE_DATA
-    // and leaves the buffer untouched.
+    // stored. A value larger than the buffer fails with RESULT_MORE_DATA,
+    // leaves the buffer untouched and gives its size in *plSize.
     virtual uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                uint32_t* plSize) = 0;
 
     // Creates the value or replaces it, whatever its earlier type.
     virtual uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                                 uint32_t lSize) = 0;
+
+    // Removes a value again; only the console tool's restore of a value that
+    // was absent before its run wrote it does this.
+    virtual uint32_t DeleteValue(RegKey hKey, const char* pszName) = 0;
 
     // Does nothing for NO_KEY.
     virtual void CloseKey(RegKey hKey) = 0;

@@ -3,15 +3,29 @@
 
 #include "registry/registry_access.h"
 
-// RegistryAccess on the real registry, under HKEY_LOCAL_MACHINE.
+// RegistryAccess on the real registry: this computer's HKEY_LOCAL_MACHINE,
+// or another computer's once connected.
 class Win32Registry final : public RegistryAccess {
 public:
-    uint32_t OpenKey(const char* pszPath, RegKey* phKey) override;
+    Win32Registry() = default;
+    Win32Registry(const Win32Registry&) = delete;
+    Win32Registry& operator=(const Win32Registry&) = delete;
+    ~Win32Registry();
+
+    // Switches to the HKEY_LOCAL_MACHINE of the named computer, through its
+    // Remote Registry service. Returns the platform's result code.
+    uint32_t Connect(const char* pszComputer);
+
+    uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
     uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override;
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                         uint32_t lSize) override;
+    uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
+
+private:
+    RegKey m_hRemoteRoot = NO_KEY;  // NO_KEY: this computer's HKEY_LOCAL_MACHINE
 };
 
 #endif

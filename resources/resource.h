@@ -24,6 +24,16 @@
 #define IDS_MTU_BUFFER_SIZE 207
 #define IDS_ADAPTER_NODE_NAME 208
 
+/* The checks' messages: the dialog's string table and the console tool both
+   show these. */
+#define IDS_MTU_SIZE_RANGE_TEXT "MTU Size parameter out of range"
+#define IDS_BUFFER_COUNT_RANGE_TEXT "Buffer Count parameter out of range"
+#define IDS_BUFFER_SIZE_RANGE_TEXT "Buffer Size parameter out of range"
+#define IDS_HEADER_SPLIT_SIZE_RANGE_TEXT \
+    "Header Split Size out of range (must be at least 24 and < Buffer Size)"
+#define IDS_MTU_BUFFER_SIZE_TEXT "Must select larger Buffer Size for specified MTU Size"
+#define IDS_ADAPTER_NODE_NAME_TEXT "Adapter Node Name must be 16 characters or NULL"
+
 /* The static texts of the template have no identifier of their own. */
 #define IDC_STATIC_TEXT 65535
 

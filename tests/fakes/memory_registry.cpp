@@ -43,9 +43,19 @@ void MemoryRegistry::DenyAccess(const std::string& strPath)
     m_denied.insert(strPath);
 }
 
+void MemoryRegistry::AllowQueryOnly(const std::string& strPath)
+{
+    m_queryOnly.insert(strPath);
+}
+
 void MemoryRegistry::FailWrites(const std::string& strName, uint32_t lReturnCode)
 {
     m_failingWrites[strName] = lReturnCode;
+}
+
+void MemoryRegistry::FailNthChange(int nChange, uint32_t lReturnCode)
+{
+    m_failingChanges[m_nChanges + nChange] = lReturnCode;
 }
 
 const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& strPath,
@@ -58,15 +68,16 @@ const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& strPath,
     return value == key->second.end() ? nullptr : &value->second;
 }
 
-uint32_t MemoryRegistry::OpenKey(const char* pszPath, RegKey* phKey)
+uint32_t MemoryRegistry::OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey)
 {
     m_openAttempts.emplace_back(pszPath);
+    m_openAccesses.push_back(access);
     if (m_keys.find(pszPath) == m_keys.end())
         return RESULT_FILE_NOT_FOUND;
-    if (m_denied.count(pszPath) != 0)
+    if (m_denied.count(pszPath) != 0 || (m_queryOnly.count(pszPath) != 0 && access != KeyAccess::Query))
         return RESULT_ACCESS_DENIED;
     const RegKey hKey = reinterpret_cast<RegKey>(m_nextHandle++);
-    m_open[hKey] = pszPath;
+    m_open[hKey] = OpenKeyEntry{pszPath, access};
     *phKey = hKey;
     return RESULT_SUCCESS;
 }
@@ -77,7 +88,7 @@ uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* p
     const auto open = m_open.find(hKey);
     if (open == m_open.end())
         return RESULT_INVALID_HANDLE;
-    const Value* pValue = Find(open->second, pszName);
+    const Value* pValue = Find(open->second.strPath, pszName);
     if (pValue == nullptr)
         return RESULT_FILE_NOT_FOUND;
     const auto lStored = static_cast<uint32_t>(pValue->abData.size());
@@ -91,19 +102,46 @@ uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* p
     return RESULT_SUCCESS;
 }
 
-uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t lType,
-                                    const void* pData, uint32_t lSize)
+uint32_t MemoryRegistry::CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen)
 {
     const auto open = m_open.find(hKey);
     if (open == m_open.end())
         return RESULT_INVALID_HANDLE;
+    if (open->second.access == KeyAccess::Query)
+        return RESULT_ACCESS_DENIED;
+    const auto failingChange = m_failingChanges.find(++m_nChanges);
+    if (failingChange != m_failingChanges.end())
+        return failingChange->second;
     const auto failing = m_failingWrites.find(pszName);
     if (failing != m_failingWrites.end())
         return failing->second;
+    *ppOpen = &open->second;
+    return RESULT_SUCCESS;
+}
+
+uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t lType,
+                                    const void* pData, uint32_t lSize)
+{
+    const OpenKeyEntry* pOpen = nullptr;
+    const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen);
+    if (lReturnCode != RESULT_SUCCESS)
+        return lReturnCode;
     const auto* pbData = static_cast<const unsigned char*>(pData);
     Value value{lType, std::vector<unsigned char>(pbData, pbData + lSize)};
-    m_writes.push_back(Write{open->second, pszName, value});
-    m_keys[open->second][pszName] = std::move(value);
+    m_writes.push_back(Write{pOpen->strPath, pszName, value});
+    m_keys[pOpen->strPath][pszName] = std::move(value);
+    return RESULT_SUCCESS;
+}
+
+uint32_t MemoryRegistry::DeleteValue(RegKey hKey, const char* pszName)
+{
+    const OpenKeyEntry* pOpen = nullptr;
+    const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen);
+    if (lReturnCode != RESULT_SUCCESS)
+        return lReturnCode;
+    if (m_keys[pOpen->strPath].erase(pszName) == 0)
+        return RESULT_FILE_NOT_FOUND;
+    m_writes.push_back(Write{pOpen->strPath, pszName, Value{}, true});
     return RESULT_SUCCESS;
 }
 

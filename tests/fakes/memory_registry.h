@@ -21,7 +21,8 @@ public:
     struct Write {
         std::string strPath;
         std::string strName;
-        Value value;
+        Value value;             // unused for a deletion
+        bool bDeleted = false;
     };
 
     // Key names compare without regard to case, as in the registry.
@@ -39,29 +40,47 @@ public:
     void SetString(const std::string& strPath, const std::string& strName, const std::string& strText);
     // Opens of this key fail with RESULT_ACCESS_DENIED, as for a user lacking full access.
     void DenyAccess(const std::string& strPath);
+    // Opens of this key that ask for more than KeyAccess::Query fail with
+    // RESULT_ACCESS_DENIED, as for a user who may only read it.
+    void AllowQueryOnly(const std::string& strPath);
     // Writes of this value name fail with the code, as a full or failing disk would.
     void FailWrites(const std::string& strName, uint32_t lReturnCode);
+    // The nth write or deletion from now on (counting from 1) fails with the code.
+    void FailNthChange(int nChange, uint32_t lReturnCode);
 
     const Keys& KeysNow() const { return m_keys; }
     const Value* Find(const std::string& strPath, const std::string& strName) const;
     const std::vector<std::string>& OpenAttempts() const { return m_openAttempts; }
+    const std::vector<KeyAccess>& OpenAccesses() const { return m_openAccesses; }
     const std::vector<Write>& Writes() const { return m_writes; }
     std::size_t OpenKeyCount() const { return m_open.size(); }
 
-    uint32_t OpenKey(const char* pszPath, RegKey* phKey) override;
+    uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
     uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override;
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                         uint32_t lSize) override;
+    uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
 
 private:
+    struct OpenKeyEntry {
+        std::string strPath;
+        KeyAccess access;
+    };
+    // The key a change may go to, or the code that refuses it.
+    uint32_t CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen);
+
     Keys m_keys;
     std::set<std::string, NameLess> m_denied;
+    std::set<std::string, NameLess> m_queryOnly;
     std::map<std::string, uint32_t, NameLess> m_failingWrites;
-    std::map<RegKey, std::string> m_open;
+    std::map<int, uint32_t> m_failingChanges;
+    int m_nChanges = 0;
+    std::map<RegKey, OpenKeyEntry> m_open;
     uintptr_t m_nextHandle = 0x100;
     std::vector<std::string> m_openAttempts;
+    std::vector<KeyAccess> m_openAccesses;
     std::vector<Write> m_writes;
 };
 

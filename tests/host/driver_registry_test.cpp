@@ -18,7 +18,7 @@ protected:
         RegPath acRegPath;
         CopyPathTemplate(acRegPath);
         PutAdapterChar(acRegPath, '1');
-        ASSERT_EQ(OpenParametersKey(registry, hKey, acRegPath), RESULT_SUCCESS);
+        ASSERT_EQ(OpenParametersKey(registry, KeyAccess::All, hKey, acRegPath), RESULT_SUCCESS);
     }
 
     void Store(uint32_t lType, std::vector<unsigned char> abData, const char* pszName = "MTUSize")
@@ -149,7 +149,7 @@ TEST(DriverRegistry, AnUnsafeAdapterCharacterNeverReachesTheRegistry)
         CopyPathTemplate(acRegPath);
         PutAdapterChar(acRegPath, c);
         RegKey hKey = NO_KEY;
-        EXPECT_EQ(OpenParametersKey(registry, hKey, acRegPath), RESULT_INVALID_NAME);
+        EXPECT_EQ(OpenParametersKey(registry, KeyAccess::All, hKey, acRegPath), RESULT_INVALID_NAME);
         EXPECT_EQ(hKey, NO_KEY);
     }
     EXPECT_TRUE(registry.OpenAttempts().empty());
@@ -167,7 +167,7 @@ TEST(DriverRegistry, BindIsReadWithRoomForOneHundredTwentyEightBytes)
         abData.resize(c.nBytes, 'z');
         registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, abData);
         RegKey hKey = NO_KEY;
-        ASSERT_EQ(OpenLinkageKey(registry, hKey), RESULT_SUCCESS);
+        ASSERT_EQ(OpenLinkageKey(registry, KeyAccess::All, hKey), RESULT_SUCCESS);
         char cAdapter = '\0';
         EXPECT_EQ(ReadBindAdapter(registry, hKey, &cAdapter), c.lExpectedCode) << c.nBytes;
         CloseOpenKey(registry, hKey);

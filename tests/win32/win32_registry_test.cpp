@@ -23,7 +23,7 @@ protected:
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, strPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                                   nullptr, &hScratch, nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(registry.OpenKey(strPath.c_str(), &hKey), RESULT_SUCCESS);
+        ASSERT_EQ(registry.OpenKey(strPath.c_str(), KeyAccess::All, &hKey), RESULT_SUCCESS);
         ASSERT_NE(hKey, NO_KEY);
     }
 
@@ -115,7 +115,7 @@ TEST_F(ScratchKey, AMissingValueOrKeyIsNotFound)
     EXPECT_EQ(registry.ReadValue(hKey, "Absent", &lType, acBuffer, &lSize), RESULT_FILE_NOT_FOUND);
 
     RegKey hMissing = NO_KEY;
-    EXPECT_EQ(registry.OpenKey("SYSTEM\\CurrentControlSet\\Services\\VTR41NETabsent\\Parameters", &hMissing),
+    EXPECT_EQ(registry.OpenKey("SYSTEM\\CurrentControlSet\\Services\\VTR41NETabsent\\Parameters", KeyAccess::All, &hMissing),
               RESULT_FILE_NOT_FOUND);
     EXPECT_EQ(hMissing, NO_KEY);
     HKEY hCheck = nullptr;
