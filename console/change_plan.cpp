@@ -1,0 +1,52 @@
+#include "console/change_plan.h"
+
+namespace {
+
+uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
+{
+    const char* pszName = ParameterValueName(i);
+    if (!before.Present())
+        return registry.DeleteValue(hKey, pszName);
+    return registry.WriteValue(hKey, pszName, before.Type(), before.Data(), before.Size());
+}
+
+}  // namespace
+
+void PlanChanges(const StoredParameters& stored, const IpParameterSet& desired, ChangePlan* pPlan)
+{
+    pPlan->nWrites = 0;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        ParameterValueForm(desired, i, &pPlan->forms[i]);
+        pPlan->abWrite[i] = !stored.values[i].Equals(pPlan->forms[i]);
+        pPlan->nWrites += pPlan->abWrite[i] ? 1 : 0;
+    }
+}
+
+void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored,
+               const ChangePlan& plan, ApplyOutcome* pOutcome)
+{
+    *pOutcome = ApplyOutcome{};
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        if (!plan.abWrite[i])
+            continue;
+        const ValueForm& form = plan.forms[i];
+        const uint32_t lReturnCode =
+            registry.WriteValue(hKey, ParameterValueName(i), form.lType, form.abData, form.lSize);
+        if (lReturnCode != RESULT_SUCCESS) {
+            pOutcome->bWriteFailed = true;
+            pOutcome->nFailedValue = i;
+            pOutcome->lWriteCode = lReturnCode;
+            break;
+        }
+        pOutcome->abChanged[i] = true;
+    }
+    if (!pOutcome->bWriteFailed)
+        return;
+    // Undo the latest write first, so the key passes back through the states it came through.
+    for (std::size_t i = pOutcome->nFailedValue; i-- > 0;) {
+        if (!pOutcome->abChanged[i])
+            continue;
+        pOutcome->alRestoreCode[i] = Restore(registry, hKey, i, stored.values[i]);
+        pOutcome->abChanged[i] = pOutcome->alRestoreCode[i] != RESULT_SUCCESS;
+    }
+}

@@ -1,0 +1,33 @@
+#ifndef VTNETCFG_CONSOLE_CHANGE_PLAN_H
+#define VTNETCFG_CONSOLE_CHANGE_PLAN_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/stored_values.h"
+#include "registry/driver_registry.h"
+
+// What a set writes: each value whose stored form differs from the form a
+// save gives the checked set, in the order a save writes them.
+struct ChangePlan {
+    ValueForm forms[PARAMETER_COUNT];
+    bool abWrite[PARAMETER_COUNT];
+    std::size_t nWrites;
+};
+
+void PlanChanges(const StoredParameters& stored, const IpParameterSet& desired, ChangePlan* pPlan);
+
+// How a run of the plan ended. After a failed write, every value written
+// before it is put back as it was read, an absent one deleted again.
+struct ApplyOutcome {
+    bool bWriteFailed;
+    std::size_t nFailedValue;
+    uint32_t lWriteCode;
+    bool abChanged[PARAMETER_COUNT];        // left changed: written and not put back
+    uint32_t alRestoreCode[PARAMETER_COUNT];  // for those: the restore's failure, or 0
+};
+
+void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored,
+               const ChangePlan& plan, ApplyOutcome* pOutcome);
+
+#endif

@@ -1,0 +1,51 @@
+// check and export: a set put through the checks, then shown or written out.
+#include <cstring>
+
+#include "console/commands.h"
+#include "console/desired_set.h"
+#include "console/exit_codes.h"
+#include "console/parameter_table.h"
+#include "console/reg_file.h"
+#include "console/value_forms.h"
+#include "params/parameter_checks.h"
+#include "registry/driver_registry.h"
+
+int RunCheckCommand(const CommandLine& line, CommandSession& session)
+{
+    IpParameterSet defaults;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        SetDefault(defaults, i);
+    IpParameterSet desired;
+    const int nFailedCheck = DesiredSet(line, defaults, &desired);
+    if (nFailedCheck != CHECKS_PASSED)
+        return ReportFailedCheck(session, nFailedCheck, "");
+    Writer& out = session.out;
+    out.Text("The values pass every check:");
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        out.Text(i == 0 ? " " : ", ").Text(ParameterValueName(i)).Char('=');
+        WriteValueText(out, desired, i);
+    }
+    out.Line();
+    return EXIT_OK;
+}
+
+int RunExportCommand(const CommandLine& line, CommandSession& session)
+{
+    AdapterKey key;
+    int nExit = OpenAdapterKey(session, line, KeyAccess::Query, &key);
+    if (nExit != EXIT_OK)
+        return nExit;
+    StoredParameters stored;
+    nExit = ReadAdapterValues(session, key, &stored);
+    CloseOpenKey(*session.pRegistry, key.hKey);
+    if (nExit != EXIT_OK)
+        return nExit;
+    const int nFailedCheck = CheckParameterSet(
+        stored.effective, static_cast<uint32_t>(std::strlen(stored.effective.acAdapterNodeName)));
+    if (nFailedCheck != CHECKS_PASSED)
+        return ReportFailedCheck(session, nFailedCheck, "; set valid values before exporting them");
+    if (line.cExportAs != '\0')
+        PutAdapterChar(key.acRegPath, line.cExportAs);
+    WriteRegFile(session.out, session.platform, key.acRegPath, stored.effective);
+    return EXIT_OK;
+}

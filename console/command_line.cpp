@@ -1,0 +1,290 @@
+#include "console/command_line.h"
+
+#include <cstring>
+
+#include "console/parameter_table.h"
+#include "console/text_match.h"
+#include "registry/driver_layout.h"
+
+namespace {
+
+// The longest DNS name.
+constexpr std::size_t COMPUTER_NAME_MAX = 255;
+
+struct OptionSpec {
+    const char* pszLong;
+    const char* pszSlash;
+    unsigned option;  // 0: --help
+    bool bTakesValue;
+};
+
+constexpr OptionSpec OPTIONS[] = {
+    {"--json", "/json", OPTION_JSON, false},
+    {"--what-if", "/whatif", OPTION_WHAT_IF, false},
+    {"--computer", "/computer", OPTION_COMPUTER, true},
+    {"--as", "/as", OPTION_AS, true},
+    {"--help", "/?", 0, false},
+};
+
+bool Is(const char* pszKnown, const char* pszArg)
+{
+    return EqualNoCase(pszKnown, pszArg, std::strlen(pszArg));
+}
+
+bool IsHelp(const char* pszArg)
+{
+    return Is("--help", pszArg) || Is("-h", pszArg) || Is("/?", pszArg) || Is("/help", pszArg);
+}
+
+bool IsVersion(const char* pszArg)
+{
+    return Is("--version", pszArg) || Is("/version", pszArg);
+}
+
+bool IsComputerPrefix(const char* pszArg)
+{
+    return pszArg[0] == '\\' && pszArg[1] == '\\';
+}
+
+// Parses the arguments of one command. Every failure writes one line that
+// starts with the program's name and ends by pointing to the command's help.
+class Parser {
+public:
+    Parser(const CommandSpec& command, CommandLine& line, Writer& err)
+        : m_command(command), m_line(line), m_err(err)
+    {
+    }
+
+    bool Argument(const char* const* ppszArgs, int nArgs, int& i)
+    {
+        const char* pszArg = ppszArgs[i];
+        for (const OptionSpec& option : OPTIONS) {
+            if (Is(option.pszLong, pszArg) || Is(option.pszSlash, pszArg) ||
+                (option.option == 0 && IsHelp(pszArg)))
+                return Option(option, pszArg,
+                              option.bTakesValue && i + 1 < nArgs ? ppszArgs[++i] : nullptr);
+        }
+        if (IsComputerPrefix(pszArg))
+            return Computer(pszArg, pszArg + 2);
+        if (pszArg[0] == '-' || pszArg[0] == '/') {
+            if (pszArg[0] == '-' && pszArg[1] != '-' && pszArg[1] != '\0')
+                return Adapter(pszArg);
+            return Fail("unknown option '").Text(pszArg).Text("'"), End();
+        }
+        if (std::strchr(pszArg, '=') != nullptr)
+            return Assignment(pszArg);
+        return Name(pszArg);
+    }
+
+    bool Finish()
+    {
+        if ((m_command.options & OPTION_ASSIGNMENTS) != 0 && !AnyNamed())
+            return Fail("'").Text(m_command.pszName).Text("' needs at least one NAME=VALUE"), End();
+        return true;
+    }
+
+private:
+    Writer& Fail(const char* pszText)
+    {
+        return m_err.Text("vtnetctl: ").Text(pszText);
+    }
+
+    bool End()
+    {
+        m_err.Text(" (see 'vtnetctl ").Text(m_command.pszName).Text(" --help')").Line();
+        return false;
+    }
+
+    bool Allowed(unsigned option, const char* pszArg)
+    {
+        if ((m_command.options & option) != 0)
+            return true;
+        Fail("'").Text(pszArg).Text("' does not apply to '").Text(m_command.pszName).Text("'");
+        return End();
+    }
+
+    bool Option(const OptionSpec& option, const char* pszArg, const char* pszValue)
+    {
+        if (option.option == 0) {
+            m_line.bHelp = true;
+            return true;
+        }
+        if (!Allowed(option.option, pszArg))
+            return false;
+        if (option.bTakesValue && pszValue == nullptr)
+            return Fail("'").Text(pszArg).Text("' needs a value"), End();
+        switch (option.option) {
+        case OPTION_JSON:
+            m_line.bJson = true;
+            return true;
+        case OPTION_WHAT_IF:
+            m_line.bWhatIf = true;
+            return true;
+        case OPTION_COMPUTER:
+            return Computer(pszArg, IsComputerPrefix(pszValue) ? pszValue + 2 : pszValue);
+        }
+        return ExportAs(pszValue);
+    }
+
+    bool Computer(const char* pszArg, const char* pszName)
+    {
+        if (!Allowed(OPTION_COMPUTER, pszArg))
+            return false;
+        if (m_line.pszComputer != nullptr)
+            return Fail("the computer is given twice"), End();
+        if (pszName[0] == '\0')
+            return Fail("'").Text(pszArg).Text("' needs a computer name"), End();
+        if (std::strlen(pszName) > COMPUTER_NAME_MAX)
+            return Fail("a computer name has at most 255 characters"), End();
+        m_line.pszComputer = pszName;
+        return true;
+    }
+
+    bool AdapterChar(const char* pszText, char* pcAdapter)
+    {
+        if (pszText[0] == '\0' || pszText[1] != '\0')
+            return Fail("an adapter is named by one character, as in -2: '").Text(pszText).Text("'"),
+                   End();
+        if (!IsPathSafeAdapterChar(pszText[0]))
+            return Fail("a backslash cannot name an adapter: it cannot be part of a key name"), End();
+        if (*pcAdapter != '\0')
+            return Fail("the adapter is given twice"), End();
+        *pcAdapter = pszText[0];
+        return true;
+    }
+
+    bool Adapter(const char* pszArg)
+    {
+        return Allowed(OPTION_ADAPTER, pszArg) && AdapterChar(pszArg + 1, &m_line.cAdapter);
+    }
+
+    bool ExportAs(const char* pszValue)
+    {
+        return AdapterChar(pszValue, &m_line.cExportAs);
+    }
+
+    // The value name of a NAME=VALUE or a NAME, marked as named.
+    bool Named(const char* pszName, std::size_t nLength, std::size_t* pi)
+    {
+        *pi = FindParameter(pszName, nLength);
+        if (*pi == PARAMETER_COUNT) {
+            Fail("unknown value name '").Chars(pszName, nLength).Text("'; the names are ");
+            for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+                m_err.Text(i == 0 ? "" : ", ").Text(ParameterValueName(i));
+            return End();
+        }
+        if (m_line.abNamed[*pi])
+            return Fail("").Text(ParameterValueName(*pi)).Text(" is given twice"), End();
+        m_line.abNamed[*pi] = true;
+        return true;
+    }
+
+    bool Assignment(const char* pszArg)
+    {
+        if ((m_command.options & OPTION_ASSIGNMENTS) == 0)
+            return Fail("'").Text(m_command.pszName).Text("' takes no NAME=VALUE: '").Text(pszArg).Text("'"),
+                   End();
+        const char* pszValue = std::strchr(pszArg, '=') + 1;
+        std::size_t i = 0;
+        if (!Named(pszArg, static_cast<std::size_t>(pszValue - 1 - pszArg), &i))
+            return false;
+        if (i == NODE_NAME_INDEX) {
+            m_line.pszNodeName = pszValue;
+            return true;
+        }
+        if (!ParseStrictNumber(pszValue, &m_line.alNumbers[i]))
+            return Fail("").Text(ParameterValueName(i))
+                       .Text(" needs a number: decimal digits, or 0x and hexadecimal digits, at most "
+                             "4294967295; given '")
+                       .Text(pszValue)
+                       .Text("'"),
+                   End();
+        return true;
+    }
+
+    bool Name(const char* pszArg)
+    {
+        if ((m_command.options & OPTION_NAMES) == 0)
+            return Fail("unexpected argument '").Text(pszArg).Text("'"), End();
+        std::size_t i = 0;
+        return Named(pszArg, std::strlen(pszArg), &i);
+    }
+
+    bool AnyNamed() const
+    {
+        for (bool bNamed : m_line.abNamed)
+            if (bNamed)
+                return true;
+        return false;
+    }
+
+    const CommandSpec& m_command;
+    CommandLine& m_line;
+    Writer& m_err;
+};
+
+int DigitValue(char ch, uint32_t lBase)
+{
+    int nDigit = 16;
+    if (ch >= '0' && ch <= '9')
+        nDigit = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+        nDigit = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+        nDigit = ch - 'A' + 10;
+    return static_cast<uint32_t>(nDigit) < lBase ? nDigit : -1;
+}
+
+}  // namespace
+
+bool ParseStrictNumber(const char* psz, uint32_t* plValue)
+{
+    uint32_t lBase = 10;
+    if (psz[0] == '0' && (psz[1] == 'x' || psz[1] == 'X')) {
+        lBase = 16;
+        psz += 2;
+    }
+    if (*psz == '\0')
+        return false;
+    uint64_t llValue = 0;
+    for (; *psz != '\0'; ++psz) {
+        const int nDigit = DigitValue(*psz, lBase);
+        if (nDigit < 0)
+            return false;
+        llValue = llValue * lBase + static_cast<uint64_t>(nDigit);
+        if (llValue > 0xFFFFFFFFu)
+            return false;
+    }
+    *plValue = static_cast<uint32_t>(llValue);
+    return true;
+}
+
+bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
+                      std::size_t nCommands, CommandLine* pLine, Writer& err)
+{
+    *pLine = CommandLine{};
+    if (nArgs == 1 && IsVersion(ppszArgs[0])) {
+        pLine->bVersion = true;
+        return true;
+    }
+    if (nArgs >= 1 && IsHelp(ppszArgs[0])) {
+        pLine->bHelp = true;
+        return true;
+    }
+    if (nArgs == 0) {
+        err.Text("vtnetctl: no command given (see 'vtnetctl --help')").Line();
+        return false;
+    }
+    for (std::size_t c = 0; c < nCommands; ++c)
+        if (Is(pCommands[c].pszName, ppszArgs[0]))
+            pLine->pCommand = &pCommands[c];
+    if (pLine->pCommand == nullptr) {
+        err.Text("vtnetctl: unknown command '").Text(ppszArgs[0]).Text("' (see 'vtnetctl --help')").Line();
+        return false;
+    }
+    Parser parser(*pLine->pCommand, *pLine, err);
+    for (int i = 1; i < nArgs; ++i)
+        if (!parser.Argument(ppszArgs, nArgs, i))
+            return false;
+    return pLine->bHelp || parser.Finish();
+}

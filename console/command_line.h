@@ -1,0 +1,57 @@
+#ifndef VTNETCFG_CONSOLE_COMMAND_LINE_H
+#define VTNETCFG_CONSOLE_COMMAND_LINE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/output.h"
+#include "params/ip_parameter_set.h"
+
+// What a command accepts on its command line, besides --help.
+enum CommandOption : unsigned {
+    OPTION_ADAPTER = 1u << 0,      // -N
+    OPTION_COMPUTER = 1u << 1,     // --computer NAME, \\NAME
+    OPTION_JSON = 1u << 2,         // --json
+    OPTION_WHAT_IF = 1u << 3,      // --what-if
+    OPTION_AS = 1u << 4,           // --as M
+    OPTION_ASSIGNMENTS = 1u << 5,  // NAME=VALUE..., at least one
+    OPTION_NAMES = 1u << 6,        // NAME..., none meaning all five
+};
+
+struct CommandLine;
+class CommandSession;
+
+struct CommandSpec {
+    const char* pszName;
+    unsigned options;
+    const char* pszArguments;  // its usage line, after the command's name
+    const char* pszSummary;    // one line for people
+    int (*pfnRun)(const CommandLine& line, CommandSession& session);
+};
+
+struct CommandLine {
+    const CommandSpec* pCommand = nullptr;  // nullptr with bHelp: the tool's own help
+    bool bHelp = false;
+    bool bVersion = false;
+    bool bJson = false;
+    bool bWhatIf = false;
+    char cAdapter = '\0';               // NUL: the adapter "Bind" names
+    const char* pszComputer = nullptr;  // nullptr: this computer
+    char cExportAs = '\0';              // NUL: the adapter's own key
+    // The values named, and for NAME=VALUE what they were given; the node
+    // name may be of any length until it is checked.
+    bool abNamed[PARAMETER_COUNT] = {};
+    uint32_t alNumbers[NUMERIC_PARAMETER_COUNT] = {};
+    const char* pszNodeName = "";
+};
+
+// A number on the command line: decimal digits, or 0x and hexadecimal
+// digits, and nothing else, at most 4294967295.
+bool ParseStrictNumber(const char* psz, uint32_t* plValue);
+
+// Parses the arguments after the program's name against the command table.
+// On a usage error writes its one line to err and returns false.
+bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
+                      std::size_t nCommands, CommandLine* pLine, Writer& err);
+
+#endif

@@ -1,0 +1,72 @@
+#include "console/command_session.h"
+
+#include "console/exit_codes.h"
+#include "registry/driver_registry.h"
+
+Writer& CommandSession::Error()
+{
+    return err.Text("vtnetctl: ");
+}
+
+void CommandSession::EndWithCode(uint32_t lCode, const char* pszHint)
+{
+    char acText[SYSTEM_MESSAGE_SIZE] = "";
+    platform.SystemMessage(lCode, acText);
+    err.Text(": error ").Unsigned(lCode);
+    if (acText[0] != '\0')
+        err.Text(": ").Text(acText);
+    if (pszHint != nullptr)
+        err.Text(" (").Text(pszHint).Text(")");
+    err.Line();
+}
+
+int ConnectRegistry(CommandSession& session, const CommandLine& line)
+{
+    const uint32_t lReturnCode = session.platform.ConnectRegistry(line.pszComputer, &session.pRegistry);
+    if (lReturnCode == RESULT_SUCCESS)
+        return EXIT_OK;
+    session.Error().Text("cannot reach the registry of \\\\").Text(line.pszComputer);
+    session.EndWithCode(lReturnCode, "the Remote Registry service must be running there");
+    return EXIT_NOT_READABLE;
+}
+
+uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter)
+{
+    RegKey hKey = NO_KEY;
+    uint32_t lReturnCode = OpenLinkageKey(registry, KeyAccess::Query, hKey);
+    if (lReturnCode != RESULT_SUCCESS)
+        return lReturnCode;
+    lReturnCode = ReadBindAdapter(registry, hKey, pcAdapter);
+    CloseOpenKey(registry, hKey);
+    return lReturnCode;
+}
+
+int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess access,
+                   AdapterKey* pKey)
+{
+    const int nExit = ConnectRegistry(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    RegistryAccess& registry = *session.pRegistry;
+    pKey->cAdapter = line.cAdapter;
+    if (pKey->cAdapter == '\0') {
+        const uint32_t lReturnCode = ReadBoundAdapter(registry, &pKey->cAdapter);
+        if (lReturnCode != RESULT_SUCCESS) {
+            session.Error().Text("cannot tell the adapter from \"Bind\" under ");
+            WriteKeyName(session.err, LINKAGE_KEY_PATH);
+            session.err.Text("; name one, as in -1");
+            session.EndWithCode(lReturnCode);
+            return EXIT_NOT_READABLE;
+        }
+    }
+    CopyPathTemplate(pKey->acRegPath);
+    PutAdapterChar(pKey->acRegPath, pKey->cAdapter);
+    const uint32_t lReturnCode = OpenParametersKey(registry, access, pKey->hKey, pKey->acRegPath);
+    if (lReturnCode == RESULT_SUCCESS)
+        return EXIT_OK;
+    session.Error().Text("cannot open ");
+    WriteKeyName(session.err, pKey->acRegPath);
+    const bool bNeedsElevation = lReturnCode == RESULT_ACCESS_DENIED && access != KeyAccess::Query;
+    session.EndWithCode(lReturnCode, bNeedsElevation ? "changing it needs an elevated prompt" : nullptr);
+    return EXIT_NOT_READABLE;
+}

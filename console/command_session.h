@@ -1,0 +1,54 @@
+#ifndef VTNETCFG_CONSOLE_COMMAND_SESSION_H
+#define VTNETCFG_CONSOLE_COMMAND_SESSION_H
+
+#include <cstdint>
+
+#include "console/command_line.h"
+#include "console/console_platform.h"
+#include "console/output.h"
+#include "console/value_forms.h"
+#include "registry/driver_layout.h"
+#include "registry/registry_access.h"
+
+// One run of the tool: its output streams, and the registry it works on
+// once connected.
+class CommandSession {
+public:
+    explicit CommandSession(ConsolePlatform& platform)
+        : platform(platform), out(platform, OutputStream::Out), err(platform, OutputStream::Err)
+    {
+    }
+
+    // Starts an error line with the program's name.
+    Writer& Error();
+    // Ends an error line with the code, the system's text for it and the
+    // hint, if any.
+    void EndWithCode(uint32_t lCode, const char* pszHint = nullptr);
+
+    ConsolePlatform& platform;
+    Writer out;
+    Writer err;
+    RegistryAccess* pRegistry = nullptr;
+};
+
+// Connects to the command line's computer. Returns EXIT_OK, or reports and
+// returns the exit code.
+int ConnectRegistry(CommandSession& session, const CommandLine& line);
+
+// An adapter's Parameters key, opened for one command.
+struct AdapterKey {
+    char cAdapter = '\0';
+    RegPath acRegPath = {};
+    RegKey hKey = NO_KEY;
+};
+
+// Connects, settles the adapter (the one named, or the one "Bind" names)
+// and opens its Parameters key with the access given, never creating it.
+// Returns EXIT_OK, or reports and returns the exit code.
+int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess access,
+                   AdapterKey* pKey);
+
+// The adapter "Bind" names, read through a key opened only to query.
+uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter);
+
+#endif

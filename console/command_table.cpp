@@ -1,0 +1,135 @@
+#include "console/commands.h"
+#include "console/exit_codes.h"
+#include "console/parameter_table.h"
+#include "console/vtnetctl.h"
+
+namespace {
+
+constexpr CommandSpec COMMANDS[] = {
+    {"list", OPTION_COMPUTER | OPTION_JSON, "[--computer NAME] [--json]",
+     "every adapter from 1 to 9 with its five values, and the adapter \"Bind\" names",
+     RunListCommand},
+    {"show", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_JSON, "[-N] [--computer NAME] [--json]",
+     "one adapter's five values: effective, as stored, accepted and default", RunShowCommand},
+    {"set", OPTION_ADAPTER | OPTION_ASSIGNMENTS | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
+     "[-N] NAME=VALUE... [--what-if] [--computer NAME] [--json]",
+     "checks the whole set, then writes the values that differ, all or nothing", RunSetCommand},
+    {"reset", OPTION_ADAPTER | OPTION_NAMES | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
+     "[-N] [NAME...] [--what-if] [--computer NAME] [--json]",
+     "a set of the named values, or of all five, to their defaults", RunSetCommand},
+    {"check", OPTION_ASSIGNMENTS, "NAME=VALUE...",
+     "puts the values, with defaults for the rest, through the checks; no registry",
+     RunCheckCommand},
+    {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS, "[-N] [--computer NAME] [--as M]",
+     "writes a .reg file of the five values, as a save stores them, to standard output",
+     RunExportCommand},
+};
+constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
+
+struct OptionHelp {
+    unsigned option;
+    const char* pszText;
+};
+
+constexpr OptionHelp OPTION_HELP[] = {
+    {OPTION_ADAPTER, "-N               the adapter by its character (-2 is VTR41NET2); without it,\r\n"
+                     "                 the adapter \"Bind\" names. No other adapter is ever tried."},
+    {OPTION_COMPUTER, "--computer NAME  that computer's registry, through its Remote Registry\r\n"
+                      "                 service; also \\\\NAME. /computer NAME"},
+    {OPTION_JSON, "--json           one JSON document on standard output. /json"},
+    {OPTION_WHAT_IF, "--what-if        everything but the writes: shows what would change. /whatif"},
+    {OPTION_AS, "--as M           the file names adapter M's key instead. /as M"},
+};
+
+struct ExitCodeHelp {
+    int nCode;
+    const char* pszText;
+};
+
+constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
+    {EXIT_OK, "success, including \"nothing to change\""},
+    {EXIT_OTHER_FAILURE, "any other failure"},
+    {EXIT_USAGE, "the command line is wrong"},
+    {EXIT_CHECK_FAILED, "a value fails a check; nothing was written"},
+    {EXIT_NOT_READABLE, "the computer, a key or a value could not be reached, opened or read"},
+    {EXIT_WRITE_RESTORED, "a write failed; every value written before it was put back"},
+    {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
+};
+
+void WriteUsageLine(Writer& out, const CommandSpec& command)
+{
+    out.Text("  vtnetctl ").Text(command.pszName).Column(17).Text(command.pszArguments).Line();
+}
+
+void WriteValuesHelp(Writer& out)
+{
+    out.Line().Text("Values (names in any case; numbers in decimal, or 0x and hexadecimal):").Line();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        out.Text("  ").Text(ParameterValueName(i)).Column(19).Text(ParameterInfoOf(i).pszAccepted).Line();
+}
+
+void WriteExitCodesHelp(Writer& out)
+{
+    out.Line().Text("Exit codes:").Line();
+    for (const ExitCodeHelp& help : EXIT_CODE_HELP)
+        out.Text("  ").Unsigned(static_cast<uint32_t>(help.nCode)).Column(5).Text(help.pszText).Line();
+}
+
+void WriteToolHelp(Writer& out)
+{
+    out.Text("vtnetctl: reads and writes the IP parameters of the VTR41NET driver's adapters,").Line();
+    out.Text("with the checks of the Vantrel IP Configuration Utility.").Line().Line();
+    out.Text("Usage:").Line();
+    for (const CommandSpec& command : COMMANDS)
+        WriteUsageLine(out, command);
+    out.Text("  vtnetctl --help | -h | /?    vtnetctl COMMAND --help    vtnetctl --version").Line();
+    out.Line().Text("Commands:").Line();
+    for (const CommandSpec& command : COMMANDS)
+        out.Text("  ").Text(command.pszName).Column(10).Text(command.pszSummary).Line();
+    out.Line().Text("Options:").Line();
+    for (const OptionHelp& help : OPTION_HELP)
+        out.Text("  ").Text(help.pszText).Line();
+    WriteValuesHelp(out);
+    WriteExitCodesHelp(out);
+}
+
+void WriteCommandHelp(Writer& out, const CommandSpec& command)
+{
+    out.Text("Usage:").Line();
+    WriteUsageLine(out, command);
+    out.Line().Text(command.pszSummary).Line();
+    bool bAnyOption = false;
+    for (const OptionHelp& help : OPTION_HELP) {
+        if ((command.options & help.option) == 0)
+            continue;
+        if (!bAnyOption)
+            out.Line().Text("Options:").Line();
+        bAnyOption = true;
+        out.Text("  ").Text(help.pszText).Line();
+    }
+    if ((command.options & (OPTION_ASSIGNMENTS | OPTION_NAMES)) != 0)
+        WriteValuesHelp(out);
+    WriteExitCodesHelp(out);
+}
+
+}  // namespace
+
+int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platform)
+{
+    CommandSession session(platform);
+    CommandLine line;
+    if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err))
+        return EXIT_USAGE;
+    if (line.bVersion) {
+        session.out.Text("vtnetctl ").Text(platform.VersionText()).Line();
+        return EXIT_OK;
+    }
+    if (line.bHelp) {
+        if (line.pCommand != nullptr)
+            WriteCommandHelp(session.out, *line.pCommand);
+        else
+            WriteToolHelp(session.out);
+        return EXIT_OK;
+    }
+    return line.pCommand->pfnRun(line, session);
+}

@@ -1,0 +1,23 @@
+#ifndef VTNETCFG_CONSOLE_COMMANDS_H
+#define VTNETCFG_CONSOLE_COMMANDS_H
+
+#include "console/command_line.h"
+#include "console/command_session.h"
+#include "console/stored_values.h"
+
+// The commands of vtnetctl; each returns the exit code.
+int RunListCommand(const CommandLine& line, CommandSession& session);
+int RunShowCommand(const CommandLine& line, CommandSession& session);
+// set and reset: reset is a set with the defaults of the values it names.
+int RunSetCommand(const CommandLine& line, CommandSession& session);
+int RunCheckCommand(const CommandLine& line, CommandSession& session);
+int RunExportCommand(const CommandLine& line, CommandSession& session);
+
+// Reports a failed check. Returns EXIT_CHECK_FAILED.
+int ReportFailedCheck(CommandSession& session, int nStringId, const char* pszAfter);
+
+// Reads the five values of the open key, reporting a failed read. Returns
+// EXIT_OK or the exit code.
+int ReadAdapterValues(CommandSession& session, const AdapterKey& key, StoredParameters* pStored);
+
+#endif

@@ -1,0 +1,41 @@
+#ifndef VTNETCFG_CONSOLE_CONSOLE_PLATFORM_H
+#define VTNETCFG_CONSOLE_CONSOLE_PLATFORM_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "registry/registry_access.h"
+
+enum class OutputStream {
+    Out,
+    Err,
+};
+
+// Room for the system's text of one error code.
+constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
+
+// What the console tool needs of the platform, besides the registry itself.
+class ConsolePlatform {
+public:
+    virtual void Write(OutputStream stream, const char* pch, std::size_t nBytes) = 0;
+
+    // The system's text for an error code, on one line, or the empty text.
+    virtual void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) = 0;
+
+    // Text in the system's ANSI code page as UTF-16; returns the units
+    // stored, at most nCapacity.
+    virtual std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
+                                    std::size_t nCapacity) = 0;
+
+    // The registry of the named computer, or of this one for nullptr. On
+    // success *ppRegistry stays valid for the rest of the run.
+    virtual uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) = 0;
+
+    // The product version, as the program's version resource holds it.
+    virtual const char* VersionText() = 0;
+
+protected:
+    ~ConsolePlatform() = default;
+};
+
+#endif

@@ -1,0 +1,37 @@
+#ifndef VTNETCFG_CONSOLE_OUTPUT_H
+#define VTNETCFG_CONSOLE_OUTPUT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/console_platform.h"
+
+// Buffered text for one output stream. Lines end in CR LF, as Windows
+// programs write them; columns count bytes.
+class Writer {
+public:
+    Writer(ConsolePlatform& platform, OutputStream stream) : m_platform(platform), m_stream(stream) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    ~Writer() { Flush(); }
+
+    Writer& Text(const char* psz);
+    Writer& Chars(const char* pch, std::size_t nBytes);
+    Writer& Char(char ch);
+    Writer& Unsigned(uint32_t lValue);
+    // Exactly nDigits lower-case hexadecimal digits.
+    Writer& Hex(uint32_t lValue, int nDigits);
+    // Spaces up to the column, and at least one.
+    Writer& Column(std::size_t nColumn);
+    Writer& Line();
+    void Flush();
+
+private:
+    ConsolePlatform& m_platform;
+    OutputStream m_stream;
+    char m_acBuffer[1024];
+    std::size_t m_nUsed = 0;
+    std::size_t m_nColumn = 0;
+};
+
+#endif

@@ -1,0 +1,157 @@
+#include "console/value_forms.h"
+
+#include <cstring>
+
+#include "console/parameter_table.h"
+
+namespace {
+
+const char* const TYPE_NAMES[] = {
+    "REG_NONE",          "REG_SZ",        "REG_EXPAND_SZ",        "REG_BINARY",
+    "REG_DWORD",         "REG_DWORD_BIG_ENDIAN", "REG_LINK",      "REG_MULTI_SZ",
+    "REG_RESOURCE_LIST", "REG_FULL_RESOURCE_DESCRIPTOR", "REG_RESOURCE_REQUIREMENTS_LIST",
+    "REG_QWORD",
+};
+
+const char* ProblemText(ValueProblem problem)
+{
+    switch (problem) {
+    case ValueProblem::WrongSize:
+        return "wrong size";
+    case ValueProblem::TooLong:
+        return "too long";
+    case ValueProblem::NoTerminator:
+        return "no terminator";
+    case ValueProblem::None:
+        break;
+    }
+    return nullptr;
+}
+
+// Columns of show's table.
+constexpr std::size_t COLUMN_VALUE = 17;
+constexpr std::size_t COLUMN_STORED = 37;
+constexpr std::size_t COLUMN_ACCEPTED = 70;
+constexpr std::size_t COLUMN_DEFAULT = 109;
+
+void WriteStoredText(Writer& writer, const StoredParameters& stored, std::size_t i)
+{
+    const StoredValue& value = stored.values[i];
+    if (!value.Present()) {
+        writer.Text("absent");
+        return;
+    }
+    char acOther[16];
+    writer.Text(TypeName(value.Type(), acOther));
+    if (const char* pszProblem = ProblemText(stored.problems[i]))
+        writer.Text(", ").Text(pszProblem).Text(" (").Unsigned(value.Size()).Text(" bytes)");
+}
+
+}  // namespace
+
+void FormKeyName(const char* pszPath, KeyName& acKey)
+{
+    std::memcpy(acKey, KEY_NAME_ROOT, sizeof KEY_NAME_ROOT - 1);
+    std::memcpy(acKey + sizeof KEY_NAME_ROOT - 1, pszPath, std::strlen(pszPath) + 1);
+}
+
+void WriteKeyName(Writer& writer, const char* pszPath)
+{
+    writer.Text(KEY_NAME_ROOT).Text(pszPath);
+}
+
+const char* TypeName(uint32_t lType, char (&acOther)[16])
+{
+    if (lType < sizeof TYPE_NAMES / sizeof TYPE_NAMES[0])
+        return TYPE_NAMES[lType];
+    // "type" and up to ten digits.
+    char* pch = acOther + sizeof acOther;
+    *--pch = '\0';
+    do {
+        *--pch = static_cast<char>('0' + lType % 10u);
+        lType /= 10u;
+    } while (lType != 0);
+    pch -= 5;
+    std::memcpy(pch, "type ", 5);
+    return pch;
+}
+
+void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i)
+{
+    if (i != NODE_NAME_INDEX) {
+        writer.Unsigned(set.*NUMERIC_PARAMETERS[i].plMember);
+        return;
+    }
+    // Control characters would upset the terminal.
+    writer.Char('"');
+    for (const char* pch = set.acAdapterNodeName; *pch != '\0'; ++pch)
+        writer.Char(static_cast<unsigned char>(*pch) < 0x20 ? '?' : *pch);
+    writer.Char('"');
+}
+
+void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i)
+{
+    if (i == NODE_NAME_INDEX)
+        json.String(set.acAdapterNodeName);
+    else
+        json.Number(set.*NUMERIC_PARAMETERS[i].plMember);
+}
+
+void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter, const char* pszPath)
+{
+    if (pszComputer != nullptr)
+        writer.Text("Computer ").Text(pszComputer).Text(", adapter ");
+    else
+        writer.Text("Adapter ");
+    writer.Char(cAdapter).Text(": ");
+    WriteKeyName(writer, pszPath);
+    writer.Line();
+}
+
+void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter)
+{
+    json.Key("computer").StringOrNull(pszComputer);
+    json.Key("adapter").String(&cAdapter, 1);
+}
+
+void WriteValuesText(Writer& writer, const StoredParameters& stored)
+{
+    IpParameterSet defaults;
+    writer.Text("Value").Column(COLUMN_VALUE).Text("Effective").Column(COLUMN_STORED).Text("Stored");
+    writer.Column(COLUMN_ACCEPTED).Text("Accepted").Column(COLUMN_DEFAULT).Text("Default").Line();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        SetDefault(defaults, i);
+        writer.Text(ParameterValueName(i)).Column(COLUMN_VALUE);
+        WriteValueText(writer, stored.effective, i);
+        writer.Column(COLUMN_STORED);
+        WriteStoredText(writer, stored, i);
+        writer.Column(COLUMN_ACCEPTED).Text(ParameterInfoOf(i).pszAccepted).Column(COLUMN_DEFAULT);
+        WriteValueText(writer, defaults, i);
+        writer.Line();
+    }
+}
+
+void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
+{
+    IpParameterSet defaults;
+    json.BeginObject();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        const StoredValue& value = stored.values[i];
+        const ParameterInfo& info = ParameterInfoOf(i);
+        char acOther[16];
+        SetDefault(defaults, i);
+        json.Key(ParameterValueName(i)).BeginObject().Key("value");
+        WriteValueJson(json, stored.effective, i);
+        json.Key("stored").Bool(IsStored(stored, i));
+        json.Key("type").StringOrNull(value.Present() ? TypeName(value.Type(), acOther) : nullptr);
+        json.Key("unreadable").StringOrNull(ProblemText(stored.problems[i]));
+        json.Key("default");
+        WriteValueJson(json, defaults, i);
+        if (info.bHasRange)
+            json.Key("min").Number(info.lMin).Key("max").Number(info.lMax);
+        if (info.pszRule != nullptr)
+            json.Key("rule").String(info.pszRule);
+        json.EndObject();
+    }
+    json.EndObject();
+}

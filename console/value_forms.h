@@ -1,0 +1,44 @@
+#ifndef VTNETCFG_CONSOLE_VALUE_FORMS_H
+#define VTNETCFG_CONSOLE_VALUE_FORMS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/json_writer.h"
+#include "console/output.h"
+#include "console/stored_values.h"
+#include "registry/driver_layout.h"
+
+// How values are shown, for people and in JSON, by every command.
+
+// A registry key path as people read it: HKLM\SYSTEM\...
+constexpr char KEY_NAME_ROOT[] = "HKLM\\";
+using KeyName = char[sizeof KEY_NAME_ROOT - 1 + REG_PATH_SIZE];
+static_assert(sizeof LINKAGE_KEY_PATH <= REG_PATH_SIZE, "the Linkage key's name fits too");
+void FormKeyName(const char* pszPath, KeyName& acKey);
+void WriteKeyName(Writer& writer, const char* pszPath);
+
+// A registry type's name, REG_DWORD and the like; acOther holds the text of
+// a type without a name.
+const char* TypeName(uint32_t lType, char (&acOther)[16]);
+
+// A parameter's value for people: a number in decimal, a name in quotes.
+void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i);
+
+// A parameter's value in JSON: a number, or the name as a string.
+void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i);
+
+// The adapter's header line for people: computer, adapter, key.
+void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
+                         const char* pszPath);
+
+// The "computer" and "adapter" members every document starts with.
+void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter);
+
+// show's table of the five values.
+void WriteValuesText(Writer& writer, const StoredParameters& stored);
+
+// The "values" object of show and list.
+void WriteValuesJson(JsonWriter& json, const StoredParameters& stored);
+
+#endif

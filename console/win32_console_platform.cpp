@@ -1,0 +1,79 @@
+#include "console/win32_console_platform.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+// The numbers of the fixed part of the program's own version resource.
+const VS_FIXEDFILEINFO* FixedVersionInfo()
+{
+    HRSRC hResource = FindResourceA(nullptr, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
+    HGLOBAL hLoaded = hResource != nullptr ? LoadResource(nullptr, hResource) : nullptr;
+    const auto* pbData = static_cast<const unsigned char*>(hLoaded != nullptr ? LockResource(hLoaded) : nullptr);
+    if (pbData == nullptr)
+        return nullptr;
+    const DWORD cbData = SizeofResource(nullptr, hResource);
+    // The fixed part follows the root's key, DWORD-aligned; find it by its signature.
+    for (DWORD off = 0; off + sizeof(VS_FIXEDFILEINFO) <= cbData; off += 4) {
+        DWORD dwSignature;
+        std::memcpy(&dwSignature, pbData + off, sizeof dwSignature);
+        if (dwSignature == 0xFEEF04BDu)
+            return reinterpret_cast<const VS_FIXEDFILEINFO*>(pbData + off);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Win32ConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
+{
+    HANDLE hOutput = GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD dwWritten = 0;
+    WriteFile(hOutput, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+}
+
+void Win32ConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE])
+{
+    DWORD dwLength = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                        FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                    nullptr, lCode, 0, acText, sizeof acText, nullptr);
+    // One line: no trailing blanks or line breaks.
+    while (dwLength > 0 && static_cast<unsigned char>(acText[dwLength - 1]) <= ' ')
+        --dwLength;
+    acText[dwLength] = '\0';
+}
+
+std::size_t Win32ConsolePlatform::AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
+                                              std::size_t nCapacity)
+{
+    if (nBytes == 0)
+        return 0;
+    const int nUnits = MultiByteToWideChar(CP_ACP, 0, pch, static_cast<int>(nBytes),
+                                           reinterpret_cast<wchar_t*>(pwch), static_cast<int>(nCapacity));
+    return nUnits > 0 ? static_cast<std::size_t>(nUnits) : 0;
+}
+
+uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)
+{
+    if (pszComputer != nullptr) {
+        char acComputer[2 + 256] = "\\\\";
+        std::strncat(acComputer, pszComputer, sizeof acComputer - 3);
+        const uint32_t lReturnCode = m_registry.Connect(acComputer);
+        if (lReturnCode != ERROR_SUCCESS)
+            return lReturnCode;
+    }
+    *ppRegistry = &m_registry;
+    return ERROR_SUCCESS;
+}
+
+const char* Win32ConsolePlatform::VersionText()
+{
+    const VS_FIXEDFILEINFO* pInfo = FixedVersionInfo();
+    if (pInfo == nullptr)
+        return "(no version resource)";
+    wsprintfA(m_acVersion, "%u.%u.%u", HIWORD(pInfo->dwFileVersionMS), LOWORD(pInfo->dwFileVersionMS),
+              HIWORD(pInfo->dwFileVersionLS));
+    return m_acVersion;
+}

@@ -1,0 +1,23 @@
+#ifndef VTNETCFG_CONSOLE_WIN32_CONSOLE_PLATFORM_H
+#define VTNETCFG_CONSOLE_WIN32_CONSOLE_PLATFORM_H
+
+#include "console/console_platform.h"
+#include "registry/win32_registry.h"
+
+// The console tool's platform on Windows: the standard handles, the
+// system's message table and code pages, the local or a remote registry.
+class Win32ConsolePlatform final : public ConsolePlatform {
+public:
+    void Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
+    void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
+    std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
+                            std::size_t nCapacity) override;
+    uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
+    const char* VersionText() override;
+
+private:
+    Win32Registry m_registry;
+    char m_acVersion[40] = "";
+};
+
+#endif
