@@ -106,6 +106,27 @@ TEST_F(RealInput, TypeTabAndSpaceOnOkSaves)
     EXPECT_EQ(after.at("VTR41NET2\\Parameters").size(), 5u);
 }
 
+// As a user enters a name: Shift+Tab back from OK into the node name field,
+// sixteen of the widest letter, Tab, Space. The field scrolls, so all land.
+TEST_F(RealInput, SixteenWideLettersTypedIntoTheNodeNameAreSaved)
+{
+    const std::string strName(16, 'W');
+    ProductSession& session = StartFocused();
+    Xdotool("key shift+Tab");
+    session.Fence();
+    ASSERT_EQ(session.FocusId(), IDC_ADAPTER_NODE_NAME);
+    Xdotool("type --delay 50 " + strName);
+    Xdotool("key Tab");
+    session.Fence();
+    EXPECT_EQ(session.FieldText(IDC_ADAPTER_NODE_NAME), strName);
+    ASSERT_EQ(session.FocusId(), IDC_OK);
+    Xdotool("key space");
+    session.AwaitExit();
+    const StoredValue saved = ReadDriverTree().at("VTR41NET2\\Parameters").at("AdapterNodeName");
+    EXPECT_EQ(saved.dwType, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(saved.strBytes, strName + '\0');  // 17 bytes: the name and its terminator
+}
+
 TEST_F(RealInput, EnterOnFocusedCancelEnds)
 {
     ProductSession& session = StartFocused();

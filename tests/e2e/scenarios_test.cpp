@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -27,6 +26,8 @@ namespace {
 constexpr const char* NODE_NAME = "NODE-0123456789A";  // 16 characters, as a save needs
 constexpr const char* NAME_31 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234";
 constexpr const char* NAME_32 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
+// The widest letter, as many as a name needs: wider than the node name field.
+const std::string WIDE_NAME(16, 'W');
 constexpr DWORD ERROR_CODE_MISSING = 2;
 constexpr DWORD ERROR_CODE_DENIED = 5;
 constexpr DWORD ERROR_CODE_INVALID_DATA = 13;
@@ -215,6 +216,15 @@ Step Set(int nId, const std::string& strText)
 {
     return {"sets " + std::to_string(nId) + " to '" + strText + "'",
             [nId, strText](ProductSession& session) { session.SetFieldText(nId, strText); }};
+}
+
+// One WM_CHAR per character, as typing delivers them.
+Step Types(int nId, const std::string& strText)
+{
+    return {"types '" + strText + "' into " + std::to_string(nId), [nId, strText](ProductSession& session) {
+                for (char ch : strText)
+                    session.PostChar(nId, ch);
+            }};
 }
 
 Step SetAll(const Typed& typed)
@@ -541,6 +551,11 @@ std::vector<Scenario> AllScenarios()
                        IDC_ADAPTER_NUMBER}),
           Press(IDC_CANCEL), Ends()},
          NOTHING_WRITTEN},
+        // The field scrolls: every key lands, and the save writes all 16 (17 bytes of REG_SZ).
+        {"typed_wide_name_saves_whole", {Adapter('2', {})},
+         {Loaded({"2", "8192", "32", "4096", "0", ""}), Types(IDC_ADAPTER_NODE_NAME, WIDE_NAME),
+          Shows({"2", "8192", "32", "4096", "0", WIDE_NAME}), Press(IDC_OK), Ends()},
+         SavedWrites('2', {"8192", "32", "4096", "0", WIDE_NAME})},
         {"logo_painted", {StandardAdapter('2')},
          {Loaded(StandardFields('2')), PaintsLogo(), Press(IDC_CANCEL), Ends()}, NOTHING_WRITTEN},
         {"repaint_under_report_redraws_only_the_logo", {StandardAdapter('2')},
@@ -672,26 +687,6 @@ TEST_F(DialogRun, OpenKeyReportSitesShowDifferentLines)
     EXPECT_NE(lines[0], lines[1]);
     EXPECT_NE(lines[1], lines[2]);
     EXPECT_NE(lines[0], lines[2]);
-}
-
-// Typing stops when the text fills the field: how many of sixteen wide
-// characters does the node name field take at its template width?
-TEST_F(DialogRun, SixteenWideCharactersInTheNodeNameField)
-{
-    BuildDriverTree({StandardAdapter('2')});
-    ProductSession session(ProductExePath(), "\"" + ProductExePath() + "\" -2");
-    session.AwaitSettled();
-    session.SetFieldText(IDC_ADAPTER_NODE_NAME, "");
-    for (int i = 0; i < 16; ++i)
-        session.PostChar(IDC_ADAPTER_NODE_NAME, 'W');
-    const std::string strTyped = session.FieldText(IDC_ADAPTER_NODE_NAME);
-    std::printf("node name field took %zu of 16 'W'\n", strTyped.size());
-    RecordProperty("wide_characters_taken", static_cast<int>(strTyped.size()));
-    EXPECT_GT(strTyped.size(), 0u);
-    EXPECT_LE(strTyped.size(), 16u);
-    EXPECT_EQ(strTyped, std::string(strTyped.size(), 'W'));
-    session.Click(IDC_CANCEL);
-    session.AwaitExit();
 }
 
 }  // namespace

@@ -421,6 +421,7 @@ struct ItemRow {
 constexpr uint32_t STATIC_LEFT = 0x50020000;
 constexpr uint32_t STATIC_RIGHT = 0x50020002;
 constexpr uint32_t EDIT_FIELD = 0x50810002;
+constexpr uint32_t EDIT_SCROLLING = 0x50810082;  // the node name: 16 wide letters must fit
 constexpr uint32_t EDIT_READONLY = 0x50810802;
 constexpr uint32_t PUSH_BUTTON = 0x50010000;
 
@@ -449,7 +450,7 @@ const ItemRow kItems[] = {
     {22, 65535, ATOM_STATIC, "< Buffer Size", STATIC_LEFT, 120, 140, 65, 10},
     {23, 65535, ATOM_STATIC, "0", STATIC_RIGHT, 162, 140, 22, 10},
     {24, 65535, ATOM_STATIC, "Adapter Node Name:", STATIC_LEFT, 15, 155, 80, 10},
-    {25, 110, ATOM_EDIT, "", EDIT_FIELD, 85, 155, 70, 10},
+    {25, 110, ATOM_EDIT, "", EDIT_SCROLLING, 85, 155, 70, 10},
     {26, 102, ATOM_BUTTON, "OK", PUSH_BUTTON, 90, 180, 50, 15},
     {27, 103, ATOM_BUTTON, "Cancel", PUSH_BUTTON, 145, 180, 50, 15},
 };
@@ -498,12 +499,14 @@ INSTANTIATE_TEST_SUITE_P(Template, DialogItem, ::testing::ValuesIn(kItems),
                              return std::string(acName);
                          });
 
-// The five item styles are exactly these flag combinations.
+// The six item styles are exactly these flag combinations.
 TEST(DialogTemplate, ItemStylesAreTheirFlags)
 {
     EXPECT_EQ(STATIC_LEFT, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT));
     EXPECT_EQ(STATIC_RIGHT, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_GROUP | SS_RIGHT));
     EXPECT_EQ(EDIT_FIELD, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_RIGHT));
+    EXPECT_EQ(EDIT_SCROLLING, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP |
+                                                    ES_RIGHT | ES_AUTOHSCROLL));
     EXPECT_EQ(EDIT_READONLY, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP |
                                                    ES_RIGHT | ES_READONLY));
     EXPECT_EQ(PUSH_BUTTON, static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON));
