@@ -140,10 +140,11 @@ private:
         return true;
     }
 
-    bool AdapterChar(const char* pszText, char* pcAdapter)
+    // pszText is the adapter's part of the argument pszArg.
+    bool AdapterChar(const char* pszArg, const char* pszText, char* pcAdapter)
     {
         if (pszText[0] == '\0' || pszText[1] != '\0')
-            return Fail("an adapter is named by one character, as in -2: '").Text(pszText).Text("'"),
+            return Fail("an adapter is named by one character, as in -2: '").Text(pszArg).Text("'"),
                    End();
         if (!IsPathSafeAdapterChar(pszText[0]))
             return Fail("a backslash cannot name an adapter: it cannot be part of a key name"), End();
@@ -155,12 +156,12 @@ private:
 
     bool Adapter(const char* pszArg)
     {
-        return Allowed(OPTION_ADAPTER, pszArg) && AdapterChar(pszArg + 1, &m_line.cAdapter);
+        return Allowed(OPTION_ADAPTER, pszArg) && AdapterChar(pszArg, pszArg + 1, &m_line.cAdapter);
     }
 
     bool ExportAs(const char* pszValue)
     {
-        return AdapterChar(pszValue, &m_line.cExportAs);
+        return AdapterChar(pszValue, pszValue, &m_line.cExportAs);
     }
 
     // The value name of a NAME=VALUE or a NAME, marked as named.

@@ -38,6 +38,11 @@ void MemoryRegistry::SetString(const std::string& strPath, const std::string& st
     SetValue(strPath, strName, VALUE_TYPE_SZ, std::move(abData));
 }
 
+void MemoryRegistry::RemoveValue(const std::string& strPath, const std::string& strName)
+{
+    m_keys[strPath].erase(strName);
+}
+
 void MemoryRegistry::DenyAccess(const std::string& strPath)
 {
     m_denied.insert(strPath);

@@ -38,6 +38,7 @@ public:
     void SetDword(const std::string& strPath, const std::string& strName, uint32_t lValue);
     // Stores the text with its terminator, as a REG_SZ.
     void SetString(const std::string& strPath, const std::string& strName, const std::string& strText);
+    void RemoveValue(const std::string& strPath, const std::string& strName);
     // Opens of this key fail with RESULT_ACCESS_DENIED, as for a user lacking full access.
     void DenyAccess(const std::string& strPath);
     // Opens of this key that ask for more than KeyAccess::Query fail with

@@ -1,0 +1,45 @@
+#include "tests/fakes/fake_console_platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/vtnetctl.h"
+
+void FakeConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
+{
+    (stream == OutputStream::Out ? strOut : strErr).append(pch, nBytes);
+}
+
+void FakeConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE])
+{
+    std::snprintf(acText, sizeof acText, "message %u.", static_cast<unsigned>(lCode));
+}
+
+std::size_t FakeConsolePlatform::AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
+                                             std::size_t nCapacity)
+{
+    std::size_t n = 0;
+    for (; n < nBytes && n < nCapacity; ++n)
+        pwch[n] = static_cast<unsigned char>(pch[n]);
+    return n;
+}
+
+uint32_t FakeConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)
+{
+    connectedComputers.emplace_back(pszComputer != nullptr ? pszComputer : "");
+    if (pszComputer != nullptr && std::strcmp(pszComputer, REACHABLE_COMPUTER) != 0)
+        return UNREACHABLE_CODE;
+    *ppRegistry = &registry;
+    return RESULT_SUCCESS;
+}
+
+ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& args)
+{
+    platform.strOut.clear();
+    platform.strErr.clear();
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    const int nExit = RunVtnetctl(static_cast<int>(argv.size()), argv.data(), platform);
+    return ToolRun{nExit, platform.strOut, platform.strErr};
+}

@@ -1,0 +1,43 @@
+#ifndef VTNETCFG_TESTS_FAKES_FAKE_CONSOLE_PLATFORM_H
+#define VTNETCFG_TESTS_FAKES_FAKE_CONSOLE_PLATFORM_H
+
+#include <string>
+#include <vector>
+
+#include "console/console_platform.h"
+#include "tests/fakes/memory_registry.h"
+
+// The console tool's platform in memory: output is collected, the registry
+// is a MemoryRegistry, and one computer name besides this one is reachable.
+class FakeConsolePlatform final : public ConsolePlatform {
+public:
+    // The name under which the in-memory registry is reachable as a remote computer.
+    static constexpr const char* REACHABLE_COMPUTER = "FLEET-07";
+    static constexpr uint32_t UNREACHABLE_CODE = 53;
+
+    MemoryRegistry registry;
+    std::string strOut;
+    std::string strErr;
+    std::vector<std::string> connectedComputers;  // "" for this computer
+
+    void Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
+    // "message <code>." for every code.
+    void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
+    // The ANSI code page is Latin-1 here: each byte is the code point of the same number.
+    std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
+                            std::size_t nCapacity) override;
+    uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
+    const char* VersionText() override { return "9.8.7"; }
+};
+
+// The outcome of one run of the tool.
+struct ToolRun {
+    int nExit;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Runs vtnetctl with the arguments on the platform, collecting its output afresh.
+ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& args);
+
+#endif

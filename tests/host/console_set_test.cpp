@@ -1,0 +1,302 @@
+// set and reset on the in-memory registry: the checks before any write,
+// only what differs written, idempotence, and the restore after a failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/exit_codes.h"
+#include "tests/fakes/fake_console_platform.h"
+
+namespace {
+
+using Value = MemoryRegistry::Value;
+
+Value Dword(uint32_t lValue)
+{
+    return Value{VALUE_TYPE_DWORD,
+                 {static_cast<unsigned char>(lValue), static_cast<unsigned char>(lValue >> 8),
+                  static_cast<unsigned char>(lValue >> 16), static_cast<unsigned char>(lValue >> 24)}};
+}
+
+Value Sz(const std::string& strText)
+{
+    Value value{VALUE_TYPE_SZ, std::vector<unsigned char>(strText.begin(), strText.end())};
+    value.abData.push_back(0);
+    return value;
+}
+
+class ConsoleSetTest : public ::testing::Test {
+protected:
+    // Adapter 1 holds 1500, 64, 2048, 128, "NODE-0123456789A"; "Bind" names it.
+    void SetUp() override
+    {
+        StoreSampleAdapter(platform.registry, '1');
+        platform.registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, BindData('1'));
+    }
+
+    ToolRun Run(const std::vector<std::string>& args) { return RunTool(platform, args); }
+
+    const Value* Stored(const char* pszName) const
+    {
+        return platform.registry.Find(ParametersPath('1'), pszName);
+    }
+
+    std::vector<std::string> WrittenNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& write : platform.registry.Writes())
+            names.push_back((write.bDeleted ? "-" : "") + write.strName);
+        return names;
+    }
+
+    FakeConsolePlatform platform;
+};
+
+TEST_F(ConsoleSetTest, WritesOnlyTheValuesThatDifferInTheirOrderAndForm)
+{
+    const ToolRun run = Run({"set", "AdapterNodeName=0123456789ABCDEF", "MTUSize=9000"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"MTUSize", "AdapterNodeName"}));
+    EXPECT_EQ(*Stored("MTUSize"), Dword(9000));
+    EXPECT_EQ(*Stored("AdapterNodeName"), Sz("0123456789ABCDEF"));
+    EXPECT_NE(run.strOut.find("2 values written."), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("takes effect when the adapter's driver next starts"), std::string::npos);
+    // "Bind" was read through a key opened to query; the adapter's key to query and set.
+    EXPECT_EQ(platform.registry.OpenAttempts(),
+              (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('1')}));
+    EXPECT_EQ(platform.registry.OpenAccesses(),
+              (std::vector<KeyAccess>{KeyAccess::Query, KeyAccess::QueryAndSet}));
+    EXPECT_EQ(platform.registry.OpenKeyCount(), 0u);
+}
+
+TEST_F(ConsoleSetTest, TheSameSetTwiceWritesNothingTheSecondTime)
+{
+    const std::vector<std::string> args = {"set", "-1", "BufferSize=0x1000", "BufferCount=128", "--json"};
+    ASSERT_EQ(Run(args).nExit, EXIT_OK);
+    ASSERT_EQ(platform.registry.Writes().size(), 2u);
+    const ToolRun again = Run(args);
+    EXPECT_EQ(again.nExit, EXIT_OK);
+    EXPECT_EQ(platform.registry.Writes().size(), 2u);
+    EXPECT_NE(again.strOut.find("\"changed\":false,\"restartNeeded\":false"), std::string::npos)
+        << again.strOut;
+    const ToolRun text = Run({"set", "-1", "BufferSize=4096"});
+    EXPECT_EQ(text.nExit, EXIT_OK);
+    EXPECT_NE(text.strOut.find("No change"), std::string::npos);
+    EXPECT_EQ(text.strOut.find("takes effect"), std::string::npos);
+}
+
+TEST_F(ConsoleSetTest, ValuesStoredInAnotherFormAreWrittenWithTheirEffectiveValue)
+{
+    const std::string strPath = ParametersPath('1');
+    platform.registry.SetValue(strPath, "MTUSize", VALUE_TYPE_BINARY, Dword(1500).abData);
+    platform.registry.SetValue(strPath, "BufferCount", VALUE_TYPE_DWORD, {0x40, 0x00, 0x00, 0x00, 0x00});
+    platform.registry.SetValue(strPath, "BufferSize", VALUE_TYPE_DWORD, {0x00, 0x08});
+    const ToolRun run = Run({"set", "-1", "HeaderSplitSize=24"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_EQ(WrittenNames(),
+              (std::vector<std::string>{"MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize"}));
+    // The dialog would have shown 1500 (any 4-byte value), and the defaults for the others.
+    EXPECT_EQ(*Stored("MTUSize"), Dword(1500));
+    EXPECT_EQ(*Stored("BufferCount"), Dword(32));
+    EXPECT_EQ(*Stored("BufferSize"), Dword(4096));
+    EXPECT_NE(run.strOut.find("1500 (REG_BINARY)"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("32 (unreadable)"), std::string::npos) << run.strOut;
+    EXPECT_NE(Run({"set", "-1", "HeaderSplitSize=24"}).strOut.find("No change"), std::string::npos);
+}
+
+struct CheckCase {
+    const char* pszName;
+    std::vector<std::string> assignments;
+    const char* pszMessage;
+};
+
+const CheckCase FAILED_CHECKS[] = {
+    {"MtuBelowRange", {"MTUSize=139"}, "MTU Size parameter out of range"},
+    {"CountAboveRange", {"BufferCount=129"}, "Buffer Count parameter out of range"},
+    {"SizeBelowRange", {"BufferSize=511"}, "Buffer Size parameter out of range"},
+    {"MtuAgainstSize", {"MTUSize=65280", "BufferSize=2838"},
+     "Must select larger Buffer Size for specified MTU Size"},
+    {"SplitBelowMinimum", {"HeaderSplitSize=23"},
+     "Header Split Size out of range (must be at least 24 and < Buffer Size)"},
+    {"SplitAgainstStoredSize", {"HeaderSplitSize=2048"}, "Header Split Size out of range"},
+    // As in the dialog, the MTU check comes before the header split check.
+    {"MtuReportedBeforeSplit", {"HeaderSplitSize=23", "MTUSize=65280", "BufferSize=2838"},
+     "Must select larger Buffer Size"},
+    {"NameOfFifteen", {"AdapterNodeName=0123456789ABCDE"},
+     "Adapter Node Name must be 16 characters or NULL"},
+    {"NameOfSeventeen", {"AdapterNodeName=0123456789ABCDEFG"}, "Adapter Node Name must be 16"},
+    {"NameLongerThanTheRegistryBuffer", {std::string("AdapterNodeName=") + std::string(200, 'n')},
+     "Adapter Node Name must be 16"},
+};
+
+class ConsoleFailedCheckTest : public ConsoleSetTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(ConsoleFailedCheckTest, WritesNothingAndExitsThree)
+{
+    std::vector<std::string> args = {"set", "-1"};
+    args.insert(args.end(), GetParam().assignments.begin(), GetParam().assignments.end());
+    const auto before = platform.registry.KeysNow();
+    const ToolRun run = Run(args);
+    EXPECT_EQ(run.nExit, EXIT_CHECK_FAILED);
+    EXPECT_EQ(run.strErr.rfind(std::string("vtnetctl: ") + GetParam().pszMessage, 0), 0u) << run.strErr;
+    EXPECT_NE(run.strErr.find("nothing was written"), std::string::npos);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+
+    args[0] = "check";
+    args.erase(args.begin() + 1);
+    const std::size_t nOpens = platform.registry.OpenAttempts().size();
+    const ToolRun check = Run(args);
+    // check starts from the defaults, whose Buffer Size (4096) takes a split of 2048.
+    EXPECT_EQ(check.nExit, GetParam().assignments[0] == "HeaderSplitSize=2048" ? EXIT_OK : EXIT_CHECK_FAILED);
+    EXPECT_EQ(platform.registry.OpenAttempts().size(), nOpens) << "check reads no registry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, ConsoleFailedCheckTest, ::testing::ValuesIn(FAILED_CHECKS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST_F(ConsoleSetTest, TheWholeSetIsCheckedNotOnlyTheValuesGiven)
+{
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "short");
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000"});
+    EXPECT_EQ(run.nExit, EXIT_CHECK_FAILED);
+    EXPECT_NE(run.strErr.find("Adapter Node Name must be 16 characters or NULL"), std::string::npos);
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(Run({"set", "-1", "MTUSize=9000", "AdapterNodeName="}).nExit, EXIT_OK);
+    EXPECT_EQ(*Stored("AdapterNodeName"), Sz(""));
+}
+
+TEST_F(ConsoleSetTest, WhatIfReportsTheChangesAndOnlyQueries)
+{
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000", "--what-if", "--json"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(platform.registry.OpenAccesses(), (std::vector<KeyAccess>{KeyAccess::Query}));
+    EXPECT_NE(run.strOut.find("\"whatIf\":true,\"changed\":true,\"restartNeeded\":false"), std::string::npos);
+    EXPECT_NE(run.strOut.find("\"MTUSize\":{\"old\":1500,\"new\":9000,\"changed\":true}"), std::string::npos);
+    EXPECT_NE(run.strOut.find("\"BufferCount\":{\"old\":64,\"new\":64,\"changed\":false}"), std::string::npos);
+    const ToolRun text = Run({"reset", "-1", "--what-if"});
+    EXPECT_NE(text.strOut.find("What if: 5 values would be written; nothing was written."), std::string::npos)
+        << text.strOut;
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+TEST_F(ConsoleSetTest, ResetGivesTheNamedValuesOrAllFiveTheirDefaults)
+{
+    ASSERT_EQ(Run({"reset", "-1", "mtusize", "BufferCount"}).nExit, EXIT_OK);
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"MTUSize", "BufferCount"}));
+    EXPECT_EQ(*Stored("MTUSize"), Dword(8192));
+    EXPECT_EQ(*Stored("BufferCount"), Dword(32));
+    ASSERT_EQ(Run({"reset", "-1"}).nExit, EXIT_OK);
+    EXPECT_EQ(*Stored("BufferSize"), Dword(4096));
+    EXPECT_EQ(*Stored("HeaderSplitSize"), Dword(0));
+    EXPECT_EQ(*Stored("AdapterNodeName"), Sz(""));
+    EXPECT_EQ(platform.registry.Writes().size(), 5u);
+}
+
+TEST_F(ConsoleSetTest, AFailedWritePutsBackEveryEarlierWriteAnAbsentValueDeletedAgain)
+{
+    const std::string strPath = ParametersPath('1');
+    // A value of 300 bytes, more than a first read takes, and one that is absent.
+    platform.registry.SetValue(strPath, "MTUSize", VALUE_TYPE_BINARY, std::vector<unsigned char>(300, 7));
+    platform.registry.RemoveValue(strPath, "BufferCount");
+    const MemoryRegistry::Keys keys = platform.registry.KeysNow();
+    platform.registry.FailWrites("BufferSize", 1450);
+
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000", "BufferSize=4096", "HeaderSplitSize=0"});
+    EXPECT_EQ(run.nExit, EXIT_WRITE_RESTORED);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_NE(run.strErr.find("vtnetctl: writing BufferSize under HKLM\\" + strPath +
+                              " failed: error 1450: message 1450.\r\n"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_NE(run.strErr.find("vtnetctl: every value written before it was put back as it was\r\n"),
+              std::string::npos);
+    EXPECT_EQ(WrittenNames(),
+              (std::vector<std::string>{"MTUSize", "BufferCount", "-BufferCount", "MTUSize"}));
+    EXPECT_EQ(platform.registry.KeysNow(), keys);
+}
+
+TEST_F(ConsoleSetTest, AFailedRestoreNamesEachValueLeftChanged)
+{
+    platform.registry.FailWrites("BufferSize", 1450);
+    // Changes: MTUSize, BufferCount, BufferSize (refused), then BufferCount and MTUSize put back.
+    platform.registry.FailNthChange(5, 21);
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000", "BufferCount=8", "BufferSize=4096"});
+    EXPECT_EQ(run.nExit, EXIT_WRITE_LEFT);
+    EXPECT_NE(run.strErr.find("vtnetctl: putting back MTUSize failed, so it is left changed: error 21: "
+                              "message 21.\r\n"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(run.strErr.find("BufferCount failed"), std::string::npos);
+    EXPECT_EQ(*Stored("MTUSize"), Dword(9000));
+    EXPECT_EQ(*Stored("BufferCount"), Dword(64));
+}
+
+TEST_F(ConsoleSetTest, AFailedFirstWriteHasNothingToPutBack)
+{
+    platform.registry.FailWrites("MTUSize", 112);
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000", "BufferCount=8"});
+    EXPECT_EQ(run.nExit, EXIT_WRITE_RESTORED);
+    EXPECT_NE(run.strErr.find("vtnetctl: nothing had been written before it"), std::string::npos);
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+TEST_F(ConsoleSetTest, AKeyThatMayOnlyBeReadCanBeShownButNotSet)
+{
+    platform.registry.AllowQueryOnly(ParametersPath('1'));
+    EXPECT_EQ(Run({"show", "-1"}).nExit, EXIT_OK);
+    EXPECT_EQ(Run({"set", "-1", "MTUSize=9000", "--what-if"}).nExit, EXIT_OK);
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000"});
+    EXPECT_EQ(run.nExit, EXIT_NOT_READABLE);
+    EXPECT_EQ(run.strErr, "vtnetctl: cannot open HKLM\\" + ParametersPath('1') +
+                              ": error 5: message 5. (changing it needs an elevated prompt)\r\n");
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+TEST_F(ConsoleSetTest, NoOtherAdapterIsEverTried)
+{
+    const ToolRun missing = Run({"set", "-4", "MTUSize=9000"});
+    EXPECT_EQ(missing.nExit, EXIT_NOT_READABLE);
+    EXPECT_EQ(missing.strErr, "vtnetctl: cannot open HKLM\\" + ParametersPath('4') +
+                                  ": error 2: message 2.\r\n");
+    EXPECT_EQ(platform.registry.OpenAttempts(), (std::vector<std::string>{ParametersPath('4')}));
+
+    struct BindCase {
+        std::vector<unsigned char> abData;
+        uint32_t lCode;
+    };
+    std::vector<unsigned char> abNulAt16 = BindData('1');
+    abNulAt16[16] = 0;
+    for (const BindCase& bind : {BindCase{{'\\', 'D'}, 13}, BindCase{abNulAt16, 13},
+                                 BindCase{std::vector<unsigned char>(129, 'x'), 234}}) {
+        platform.registry = MemoryRegistry();
+        StoreSampleAdapter(platform.registry, '1');
+        platform.registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, bind.abData);
+        const ToolRun run = Run({"set", "MTUSize=9000"});
+        EXPECT_EQ(run.nExit, EXIT_NOT_READABLE);
+        EXPECT_NE(run.strErr.find(": error " + std::to_string(bind.lCode) + ": "), std::string::npos)
+            << run.strErr;
+        EXPECT_EQ(platform.registry.OpenAttempts(), (std::vector<std::string>{LINKAGE_PATH_TEXT}));
+    }
+}
+
+TEST_F(ConsoleSetTest, AnotherComputerIsReachedThroughItsRegistryOrReportedUnreachable)
+{
+    const ToolRun remote = Run({"set", "-1", "MTUSize=9000", "--computer", "FLEET-07"});
+    EXPECT_EQ(remote.nExit, EXIT_OK) << remote.strErr;
+    EXPECT_EQ(*Stored("MTUSize"), Dword(9000));
+    EXPECT_NE(remote.strOut.find("Computer FLEET-07, adapter 1: HKLM\\"), std::string::npos);
+
+    const ToolRun unreachable = Run({"set", "-1", "MTUSize=1500", "\\\\FAR-AWAY"});
+    EXPECT_EQ(unreachable.nExit, EXIT_NOT_READABLE);
+    EXPECT_EQ(unreachable.strErr,
+              "vtnetctl: cannot reach the registry of \\\\FAR-AWAY: error 53: message 53. "
+              "(the Remote Registry service must be running there)\r\n");
+    EXPECT_EQ(platform.connectedComputers, (std::vector<std::string>{"FLEET-07", "FAR-AWAY"}));
+    EXPECT_EQ(*Stored("MTUSize"), Dword(9000));
+}
+
+}  // namespace
