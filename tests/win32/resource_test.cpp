@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -689,6 +690,13 @@ TEST(VersionResource, FileDescriptionAndProductNameAreTheTitle)
     VS_FIXEDFILEINFO fixed;
     std::memcpy(&fixed, bytes.p + root.offValue, sizeof fixed);
     EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+    // The build's project version, major.minor.patch, as file and product version.
+    char acVersion[40];
+    std::snprintf(acVersion, sizeof acVersion, "%u.%u.%u", HIWORD(fixed.dwFileVersionMS),
+                  LOWORD(fixed.dwFileVersionMS), HIWORD(fixed.dwFileVersionLS));
+    EXPECT_EQ(std::string(acVersion), VTNETCFG_PROJECT_VERSION);
+    EXPECT_EQ(fixed.dwProductVersionMS, fixed.dwFileVersionMS);
+    EXPECT_EQ(fixed.dwProductVersionLS, fixed.dwFileVersionLS);
 
     const VersionNode* pStringFileInfo = Child(root, "StringFileInfo");
     ASSERT_NE(pStringFileInfo, nullptr);
@@ -700,6 +708,11 @@ TEST(VersionResource, FileDescriptionAndProductNameAreTheTitle)
         ASSERT_NE(pValue, nullptr) << pszKey;
         EXPECT_EQ(pValue->wType, 1) << pszKey;
         EXPECT_EQ(Narrow(pValue->strValue), "Vantrel IP Configuration Utility") << pszKey;
+    }
+    for (const char* pszKey : {"FileVersion", "ProductVersion"}) {
+        const VersionNode* pValue = Child(*pTable, pszKey);
+        ASSERT_NE(pValue, nullptr) << pszKey;
+        EXPECT_EQ(Narrow(pValue->strValue), std::string(VTNETCFG_PROJECT_VERSION) + ".0") << pszKey;
     }
 
     const VersionNode* pVarFileInfo = Child(root, "VarFileInfo");
