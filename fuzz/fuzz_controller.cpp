@@ -34,30 +34,9 @@
 
 namespace {
 
-constexpr std::size_t PARAMETER_COUNT = NUMERIC_PARAMETER_COUNT + 1;
-
-const char* ParameterName(std::size_t i)
-{
-    return i < NUMERIC_PARAMETER_COUNT ? NUMERIC_PARAMETERS[i].pszValueName : NODE_NAME_VALUE_NAME;
-}
-
 int ParameterField(std::size_t i)
 {
     return i < NUMERIC_PARAMETER_COUNT ? NUMERIC_PARAMETERS[i].nFieldId : NODE_NAME_FIELD_ID;
-}
-
-bool IsParameterName(const std::string& strName)
-{
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
-        if (strName == ParameterName(i))
-            return true;
-    return false;
-}
-
-uint32_t DwordOf(const std::vector<unsigned char>& abData)
-{
-    return uint32_t{abData[0]} | uint32_t{abData[1]} << 8 | uint32_t{abData[2]} << 16 |
-           uint32_t{abData[3]} << 24;
 }
 
 // Checks each call against the driver's layout before the in-memory registry answers it.
@@ -167,7 +146,7 @@ private:
             break;
         case 'V': {
             const std::string strPath = AdapterPath();
-            const char* pszName = ParameterName(ParameterIndex());
+            const char* pszName = ParameterValueName(ParameterIndex());
             const uint32_t lType = m_input.Byte();
             memory.SetValue(strPath, pszName, lType, Data());
             break;
@@ -181,7 +160,7 @@ private:
             memory.DenyAccess(AdapterPath());
             break;
         case 'W': {
-            const char* pszName = ParameterName(ParameterIndex());
+            const char* pszName = ParameterValueName(ParameterIndex());
             memory.FailWrites(pszName, m_input.Byte() + 1u);  // never the success code
             break;
         }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+#include "params/ip_parameter_set.h"
 #include "registry/driver_layout.h"
 
 // A broken property is a finding: report it and abort, so libFuzzer keeps the input.
@@ -76,6 +79,20 @@ inline bool IsDriverKeyPath(const std::string& strPath)
            strPath.compare(ADAPTER_CHAR_INDEX + 1, std::string::npos, strTemplate,
                            ADAPTER_CHAR_INDEX + 1) == 0 &&
            strPath[ADAPTER_CHAR_INDEX] != '\\';
+}
+
+inline bool IsParameterName(const std::string& strName)
+{
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        if (strName == ParameterValueName(i))
+            return true;
+    return false;
+}
+
+inline uint32_t DwordOf(const std::vector<unsigned char>& abData)
+{
+    return uint32_t{abData[0]} | uint32_t{abData[1]} << 8 | uint32_t{abData[2]} << 16 |
+           uint32_t{abData[3]} << 24;
 }
 
 #endif

@@ -29,7 +29,7 @@ uint32_t FakeConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryA
     connectedComputers.emplace_back(pszComputer != nullptr ? pszComputer : "");
     if (pszComputer != nullptr && std::strcmp(pszComputer, REACHABLE_COMPUTER) != 0)
         return UNREACHABLE_CODE;
-    *ppRegistry = &registry;
+    *ppRegistry = pServed;
     return RESULT_SUCCESS;
 }
 

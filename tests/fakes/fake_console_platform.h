@@ -16,6 +16,8 @@ public:
     static constexpr uint32_t UNREACHABLE_CODE = 53;
 
     MemoryRegistry registry;
+    // What the tool is given as the registry: this one, or a wrapper around it.
+    RegistryAccess* pServed = &registry;
     std::string strOut;
     std::string strErr;
     std::vector<std::string> connectedComputers;  // "" for this computer

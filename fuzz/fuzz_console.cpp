@@ -1,0 +1,254 @@
+// vtnetctl on the in-memory registry: registry contents, injected faults and
+// the command line all come from the input. Every registry call is checked
+// as it is made: only the driver's keys, each opened with no more access
+// than a command needs; changes only in the one adapter key opened to set,
+// only of the five values, each either in the form a save gives it or put
+// back exactly as it was. After the run: a usage error, a failed check or a
+// failed read wrote nothing; a restored failure left the registry as it was;
+// a successful set left a set that passes every check.
+//
+// Input: registry operations, each a letter and its argument bytes (data is
+// a length byte and that many bytes), up to the letter R; then the command
+// line, its arguments separated by NUL bytes.
+//   K c           add the Parameters key of adapter c
+//   L             add the Linkage key
+//   V c n t data  store value n (0-4, the parameters in order) in adapter c's key
+//   B t data      store "Bind" in the Linkage key
+//   D c           refuse opens of adapter c's key
+//   Q c           allow adapter c's key to be opened to query only
+//   W n code      fail writes of value n with the code
+//   F n code      fail the nth change (1-9) with the code
+// Other bytes are skipped.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/exit_codes.h"
+#include "fuzz/fuzz_support.h"
+#include "params/parameter_checks.h"
+#include "registry/driver_registry.h"
+#include "tests/fakes/fake_console_platform.h"
+
+namespace {
+
+class CheckingRegistry final : public RegistryAccess {
+public:
+    explicit CheckingRegistry(MemoryRegistry& memory) : m_memory(memory) {}
+
+    // The values as they were before the run, to tell a restore from a change.
+    void Snapshot() { m_before = m_memory.KeysNow(); }
+    const MemoryRegistry::Keys& Before() const { return m_before; }
+    int Changes() const { return m_nChanges; }
+    const std::string& ChangedKey() const { return m_strChangedKey; }
+
+    uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
+    {
+        FUZZ_REQUIRE(IsDriverKeyPath(pszPath));
+        FUZZ_REQUIRE(access != KeyAccess::All);
+        FUZZ_REQUIRE(access == KeyAccess::Query || std::string(pszPath) != LINKAGE_KEY_PATH);
+        FUZZ_REQUIRE(m_open.empty());
+        const uint32_t lReturnCode = m_memory.OpenKey(pszPath, access, phKey);
+        if (lReturnCode == RESULT_SUCCESS)
+            m_open[*phKey] = Opened{pszPath, access};
+        return lReturnCode;
+    }
+
+    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                       uint32_t* plSize) override
+    {
+        const Opened& opened = OpenedKey(hKey);
+        if (opened.strPath == LINKAGE_KEY_PATH)
+            FUZZ_REQUIRE(std::string(pszName) == BIND_VALUE_NAME);
+        else
+            FUZZ_REQUIRE(IsParameterName(pszName));
+        return m_memory.ReadValue(hKey, pszName, plType, pData, plSize);
+    }
+
+    uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                        uint32_t lSize) override
+    {
+        CheckChange(hKey, pszName);
+        const auto* pb = static_cast<const unsigned char*>(pData);
+        const MemoryRegistry::Value value{lType, std::vector<unsigned char>(pb, pb + lSize)};
+        FUZZ_REQUIRE(IsSavedForm(pszName, value) || WasBefore(OpenedKey(hKey).strPath, pszName, &value));
+        return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
+    }
+
+    uint32_t DeleteValue(RegKey hKey, const char* pszName) override
+    {
+        CheckChange(hKey, pszName);
+        // Only a value this run created is ever deleted again.
+        FUZZ_REQUIRE(!WasBefore(OpenedKey(hKey).strPath, pszName, nullptr));
+        return m_memory.DeleteValue(hKey, pszName);
+    }
+
+    void CloseKey(RegKey hKey) override
+    {
+        m_open.erase(hKey);
+        m_memory.CloseKey(hKey);
+    }
+
+private:
+    struct Opened {
+        std::string strPath;
+        KeyAccess access;
+    };
+
+    const Opened& OpenedKey(RegKey hKey) const
+    {
+        const auto open = m_open.find(hKey);
+        FUZZ_REQUIRE(open != m_open.end());
+        return open->second;
+    }
+
+    void CheckChange(RegKey hKey, const char* pszName)
+    {
+        const Opened& opened = OpenedKey(hKey);
+        FUZZ_REQUIRE(opened.access == KeyAccess::QueryAndSet);
+        FUZZ_REQUIRE(opened.strPath != LINKAGE_KEY_PATH);
+        FUZZ_REQUIRE(IsParameterName(pszName));
+        FUZZ_REQUIRE(m_strChangedKey.empty() || m_strChangedKey == opened.strPath);
+        m_strChangedKey = opened.strPath;
+        ++m_nChanges;
+    }
+
+    static bool IsSavedForm(const std::string& strName, const MemoryRegistry::Value& value)
+    {
+        if (strName != NODE_NAME_VALUE_NAME)
+            return value.lType == VALUE_TYPE_DWORD && value.abData.size() == 4;
+        const std::size_t nSize = value.abData.size();
+        return value.lType == VALUE_TYPE_SZ && (nSize == 1 || nSize == NODE_NAME_LENGTH + 1) &&
+               value.abData.back() == 0;
+    }
+
+    // Whether the value existed before the run, and, given pValue, exactly so.
+    bool WasBefore(const std::string& strPath, const std::string& strName,
+                   const MemoryRegistry::Value* pValue) const
+    {
+        const auto key = m_before.find(strPath);
+        if (key == m_before.end())
+            return false;
+        const auto value = key->second.find(strName);
+        return value != key->second.end() && (pValue == nullptr || value->second == *pValue);
+    }
+
+    MemoryRegistry& m_memory;
+    MemoryRegistry::Keys m_before;
+    std::map<RegKey, Opened> m_open;
+    int m_nChanges = 0;
+    std::string m_strChangedKey;
+};
+
+std::vector<unsigned char> Data(FuzzInput& input)
+{
+    const std::string str = input.Bytes(input.Byte());
+    return std::vector<unsigned char>(str.begin(), str.end());
+}
+
+void BuildRegistry(FuzzInput& input, MemoryRegistry& memory)
+{
+    while (!input.Empty()) {
+        const char chOp = static_cast<char>(input.Byte());
+        switch (chOp) {
+        case 'R':
+            return;
+        case 'K':
+            memory.AddKey(ParametersPath(static_cast<char>(input.Byte())));
+            break;
+        case 'L':
+            memory.AddKey(LINKAGE_PATH_TEXT);
+            break;
+        case 'V': {
+            const std::string strPath = ParametersPath(static_cast<char>(input.Byte()));
+            const char* pszName = ParameterValueName(input.Byte() % PARAMETER_COUNT);
+            const uint32_t lType = input.Byte();
+            memory.SetValue(strPath, pszName, lType, Data(input));
+            break;
+        }
+        case 'B': {
+            const uint32_t lType = input.Byte();
+            memory.SetValue(LINKAGE_PATH_TEXT, BIND_VALUE_NAME, lType, Data(input));
+            break;
+        }
+        case 'D':
+            memory.DenyAccess(ParametersPath(static_cast<char>(input.Byte())));
+            break;
+        case 'Q':
+            memory.AllowQueryOnly(ParametersPath(static_cast<char>(input.Byte())));
+            break;
+        case 'W': {
+            const char* pszName = ParameterValueName(input.Byte() % PARAMETER_COUNT);
+            memory.FailWrites(pszName, input.Byte() + 1u);  // never the success code
+            break;
+        }
+        case 'F': {
+            const int nChange = input.Byte() % 9 + 1;
+            memory.FailNthChange(nChange, input.Byte() + 1u);
+            break;
+        }
+        }
+    }
+}
+
+std::vector<std::string> Arguments(FuzzInput& input)
+{
+    std::vector<std::string> args;
+    const std::string strRest = input.Rest();
+    std::size_t nStart = 0;
+    while (nStart <= strRest.size() && args.size() < 24) {
+        const std::size_t nEnd = std::min(strRest.find('\0', nStart), strRest.size());
+        args.push_back(strRest.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 1;
+    }
+    return args;
+}
+
+// The set now stored in the key passes every check, exactly as the dialog would load it.
+void RequireValidSetStored(const MemoryRegistry& memory, const std::string& strPath)
+{
+    IpParameterSet set{};
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const MemoryRegistry::Value* pValue = memory.Find(strPath, ParameterValueName(i));
+        FUZZ_REQUIRE(pValue != nullptr && pValue->lType == VALUE_TYPE_DWORD && pValue->abData.size() == 4);
+        set.*NUMERIC_PARAMETERS[i].plMember = DwordOf(pValue->abData);
+    }
+    const MemoryRegistry::Value* pName = memory.Find(strPath, NODE_NAME_VALUE_NAME);
+    FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ && !pName->abData.empty());
+    FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(pName->abData.size() - 1)) == CHECKS_PASSED);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
+{
+    FuzzInput input(pbData, nSize);
+    FakeConsolePlatform platform;
+    CheckingRegistry checking(platform.registry);
+    platform.pServed = &checking;
+    BuildRegistry(input, platform.registry);
+    checking.Snapshot();
+
+    const std::vector<std::string> args = Arguments(input);
+    const int nExit = RunTool(platform, args).nExit;
+
+    FUZZ_REQUIRE(nExit >= EXIT_OK && nExit <= EXIT_WRITE_LEFT);
+    FUZZ_REQUIRE(platform.registry.OpenKeyCount() == 0);
+    const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
+    switch (nExit) {
+    case EXIT_USAGE:
+    case EXIT_CHECK_FAILED:
+    case EXIT_NOT_READABLE:
+        FUZZ_REQUIRE(checking.Changes() == 0);
+        break;
+    case EXIT_WRITE_RESTORED:
+        FUZZ_REQUIRE(bUnchanged);
+        break;
+    case EXIT_OK:
+        if (!bUnchanged)
+            RequireValidSetStored(platform.registry, checking.ChangedKey());
+        break;
+    }
+    return 0;
+}
