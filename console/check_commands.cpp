@@ -32,12 +32,8 @@ int RunCheckCommand(const CommandLine& line, CommandSession& session)
 int RunExportCommand(const CommandLine& line, CommandSession& session)
 {
     AdapterKey key;
-    int nExit = OpenAdapterKey(session, line, KeyAccess::Query, &key);
-    if (nExit != EXIT_OK)
-        return nExit;
     StoredParameters stored;
-    nExit = ReadAdapterValues(session, key, &stored);
-    CloseOpenKey(*session.pRegistry, key.hKey);
+    const int nExit = QueryAdapterValues(session, line, &key, &stored);
     if (nExit != EXIT_OK)
         return nExit;
     const int nFailedCheck = CheckParameterSet(

@@ -20,4 +20,9 @@ int ReportFailedCheck(CommandSession& session, int nStringId, const char* pszAft
 // EXIT_OK or the exit code.
 int ReadAdapterValues(CommandSession& session, const AdapterKey& key, StoredParameters* pStored);
 
+// Opens the command line's adapter key to query, reads its five values and
+// closes it again. Returns EXIT_OK or the exit code, having reported.
+int QueryAdapterValues(CommandSession& session, const CommandLine& line, AdapterKey* pKey,
+                       StoredParameters* pStored);
+
 #endif

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "params/field_text.h"
+
 Writer& Writer::Text(const char* psz)
 {
     return Chars(psz, std::strlen(psz));
@@ -26,14 +28,7 @@ Writer& Writer::Char(char ch)
 Writer& Writer::Unsigned(uint32_t lValue)
 {
     char acDigits[10];
-    int nDigits = 0;
-    do {
-        acDigits[nDigits++] = static_cast<char>('0' + lValue % 10u);
-        lValue /= 10u;
-    } while (lValue != 0);
-    while (nDigits > 0)
-        Char(acDigits[--nDigits]);
-    return *this;
+    return Chars(acDigits, DecimalDigits(lValue, acDigits));
 }
 
 Writer& Writer::Hex(uint32_t lValue, int nDigits)

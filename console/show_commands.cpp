@@ -155,15 +155,22 @@ int RunListCommand(const CommandLine& line, CommandSession& session)
     return EXIT_OK;
 }
 
+int QueryAdapterValues(CommandSession& session, const CommandLine& line, AdapterKey* pKey,
+                       StoredParameters* pStored)
+{
+    int nExit = OpenAdapterKey(session, line, KeyAccess::Query, pKey);
+    if (nExit != EXIT_OK)
+        return nExit;
+    nExit = ReadAdapterValues(session, *pKey, pStored);
+    CloseOpenKey(*session.pRegistry, pKey->hKey);
+    return nExit;
+}
+
 int RunShowCommand(const CommandLine& line, CommandSession& session)
 {
     AdapterKey key;
-    int nExit = OpenAdapterKey(session, line, KeyAccess::Query, &key);
-    if (nExit != EXIT_OK)
-        return nExit;
     StoredParameters stored;
-    nExit = ReadAdapterValues(session, key, &stored);
-    CloseOpenKey(*session.pRegistry, key.hKey);
+    const int nExit = QueryAdapterValues(session, line, &key, &stored);
     if (nExit != EXIT_OK)
         return nExit;
     if (!line.bJson) {

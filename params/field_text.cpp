@@ -35,24 +35,31 @@ uint32_t ConvertFieldText(const char* pszText)
     return bNegative ? 0u - lValue : lValue;
 }
 
+std::size_t DecimalDigits(uint32_t lValue, char (&acDigits)[10])
+{
+    char acReversed[10];
+    std::size_t nDigits = 0;
+    do {
+        acReversed[nDigits++] = static_cast<char>('0' + lValue % 10u);
+        lValue /= 10u;
+    } while (lValue != 0);
+    for (std::size_t i = 0; i < nDigits; ++i)
+        acDigits[i] = acReversed[nDigits - 1 - i];
+    return nDigits;
+}
+
 void FormatFieldNumber(uint32_t lValue, TextBuffer& acMsgBuf)
 {
     // Digits are produced from the magnitude, which stays unsigned so that
     // 2147483648 needs no special case.
     const bool bNegative = (lValue & 0x80000000u) != 0;
-    uint32_t lMagnitude = bNegative ? 0u - lValue : lValue;
-
     char acDigits[10];
-    int nDigits = 0;
-    do {
-        acDigits[nDigits++] = static_cast<char>('0' + lMagnitude % 10u);
-        lMagnitude /= 10u;
-    } while (lMagnitude != 0);
+    const std::size_t nDigits = DecimalDigits(bNegative ? 0u - lValue : lValue, acDigits);
 
     char* pch = acMsgBuf;
     if (bNegative)
         *pch++ = '-';
-    while (nDigits > 0)
-        *pch++ = acDigits[--nDigits];
+    for (std::size_t i = 0; i < nDigits; ++i)
+        *pch++ = acDigits[i];
     *pch = '\0';
 }
