@@ -22,8 +22,9 @@ constexpr UINT_PTR TEXT_SIZE = 128;
 // The message box's text is the static control without an identifier.
 constexpr int REPORT_TEXT_ID = 0xFFFF;
 
-constexpr int WATCHED_FIELDS[] = {IDC_ADAPTER_NUMBER, IDC_MTU_SIZE,         IDC_BUFFER_COUNT,
-                                  IDC_BUFFER_SIZE,    IDC_HEADER_SPLIT_SIZE, IDC_ADAPTER_NODE_NAME};
+// The adapter field, then the five parameter fields in their save order.
+constexpr int DIALOG_FIELDS[] = {IDC_ADAPTER_NUMBER, IDC_MTU_SIZE,         IDC_BUFFER_COUNT,
+                                 IDC_BUFFER_SIZE,    IDC_HEADER_SPLIT_SIZE, IDC_ADAPTER_NODE_NAME};
 
 struct WindowQuery {
     DWORD dwProcessId;
@@ -231,11 +232,19 @@ void ProductSession::Fence() const
         throw std::runtime_error("the program stopped handling its messages");
 }
 
+std::vector<std::string> ProductSession::FieldTexts() const
+{
+    std::vector<std::string> texts;
+    for (int nId : DIALOG_FIELDS)
+        texts.push_back(FieldText(nId));
+    return texts;
+}
+
 std::string ProductSession::Observed() const
 {
     std::string strState = std::to_string(FocusId());
-    for (int nId : WATCHED_FIELDS)
-        strState += '|' + FieldText(nId);
+    for (const std::string& strText : FieldTexts())
+        strState += '|' + strText;
     return strState;
 }
 

@@ -1,0 +1,23 @@
+// One run of a console program, its output captured whole.
+#ifndef VTNETCFG_TESTS_E2E_CONSOLE_RUN_H
+#define VTNETCFG_TESTS_E2E_CONSOLE_RUN_H
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct ConsoleRun {
+    DWORD dwExitCode = 0;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Starts strExe with exactly strCommandLine, standard input empty, and waits
+// for its end; throws when it does not end.
+ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine);
+
+// The lines of a program's output, each without its CR LF.
+std::vector<std::string> OutputLines(const std::string& strText);
+
+#endif
