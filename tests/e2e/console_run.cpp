@@ -48,9 +48,29 @@ private:
     HANDLE m_hFile;
 };
 
+// Its handles are closed however the wait for its end goes.
+struct StartedProcess {
+    PROCESS_INFORMATION pi{};
+    ~StartedProcess()
+    {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+};
+
 }  // namespace
 
 ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine)
+{
+    return RunConsoleWith(strExe, strCommandLine, 0, [&](const PROCESS_INFORMATION& pi) {
+        if (WaitForSingleObject(pi.hProcess, RUN_TIMEOUT_MS) != WAIT_OBJECT_0)
+            throw std::runtime_error("did not end: " + strCommandLine);
+    });
+}
+
+ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strCommandLine,
+                          DWORD dwCreationFlags,
+                          const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd)
 {
     const CaptureFile out;
     const CaptureFile err;
@@ -60,17 +80,17 @@ ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLi
     si.hStdInput = INVALID_HANDLE_VALUE;
     si.hStdOutput = out.Handle();
     si.hStdError = err.Handle();
-    PROCESS_INFORMATION pi{};
-    StartProcess(strExe, strCommandLine, si, true, pi);
-    const DWORD dwWait = WaitForSingleObject(pi.hProcess, RUN_TIMEOUT_MS);
+    StartedProcess process;
+    StartProcess(strExe, strCommandLine, si, true, dwCreationFlags, process.pi);
+    try {
+        awaitEnd(process.pi);
+    } catch (...) {
+        TerminateProcess(process.pi.hProcess, 99);
+        WaitForSingleObject(process.pi.hProcess, RUN_TIMEOUT_MS);
+        throw;
+    }
     ConsoleRun run;
-    if (dwWait != WAIT_OBJECT_0)
-        TerminateProcess(pi.hProcess, 99);
-    GetExitCodeProcess(pi.hProcess, &run.dwExitCode);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    if (dwWait != WAIT_OBJECT_0)
-        throw std::runtime_error("did not end: " + strCommandLine);
+    GetExitCodeProcess(process.pi.hProcess, &run.dwExitCode);
     run.strOut = out.Contents();
     run.strErr = err.Contents();
     return run;

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct ConsoleRun {
 // Starts strExe with exactly strCommandLine, standard input empty, and waits
 // for its end; throws when it does not end.
 ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine);
+
+// The same, started with dwCreationFlags; awaitEnd returns once the program
+// has ended, or throws.
+ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strCommandLine,
+                          DWORD dwCreationFlags,
+                          const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd);
 
 // The lines of a program's output, each without its CR LF.
 std::vector<std::string> OutputLines(const std::string& strText);

@@ -8,13 +8,13 @@
 // ran; under load that happens now and then. Only that failure is retried,
 // and each retry is logged.
 void StartProcess(const std::string& strExe, const std::string& strCommandLine, STARTUPINFOA& si,
-                  bool bInheritHandles, PROCESS_INFORMATION& pi)
+                  bool bInheritHandles, DWORD dwCreationFlags, PROCESS_INFORMATION& pi)
 {
     constexpr int START_ATTEMPTS = 3;
     for (int nAttempt = 1;; ++nAttempt) {
         std::string strMutable = strCommandLine;
-        if (CreateProcessA(strExe.c_str(), strMutable.data(), nullptr, nullptr, bInheritHandles, 0,
-                           nullptr, nullptr, &si, &pi))
+        if (CreateProcessA(strExe.c_str(), strMutable.data(), nullptr, nullptr, bInheritHandles,
+                           dwCreationFlags, nullptr, nullptr, &si, &pi))
             return;
         const DWORD dwError = GetLastError();
         if (dwError != ERROR_INTERNAL_ERROR || nAttempt == START_ATTEMPTS)

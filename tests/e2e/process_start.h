@@ -7,9 +7,9 @@
 
 #include <string>
 
-// Starts strExe with exactly strCommandLine, as CreateProcessA with si and
-// bInheritHandles would; throws when it cannot.
+// Starts strExe with exactly strCommandLine, as CreateProcessA with si,
+// bInheritHandles and dwCreationFlags would; throws when it cannot.
 void StartProcess(const std::string& strExe, const std::string& strCommandLine, STARTUPINFOA& si,
-                  bool bInheritHandles, PROCESS_INFORMATION& pi);
+                  bool bInheritHandles, DWORD dwCreationFlags, PROCESS_INFORMATION& pi);
 
 #endif

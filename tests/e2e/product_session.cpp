@@ -97,7 +97,7 @@ ProductSession::ProductSession(const std::string& strExe, const std::string& str
 {
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    StartProcess(strExe, strCommandLine, si, false, m_pi);
+    StartProcess(strExe, strCommandLine, si, false, 0, m_pi);
     const bool bFound = PollUntil([&] {
         m_hDlg = FindWindowOf(m_pi.dwProcessId, nullptr, DIALOG_TITLE);
         return m_hDlg != nullptr || !Running();

@@ -19,6 +19,7 @@
 #include "resources/resource.h"
 #include "tests/e2e/console_run.h"
 #include "tests/e2e/driver_registry_tree.h"
+#include "tests/e2e/paused_write.h"
 #include "tests/e2e/product_session.h"
 #include "tests/win32/windows_path.h"
 
@@ -37,6 +38,8 @@ constexpr DWORD EXIT_OK = 0;
 constexpr DWORD EXIT_USAGE = 2;
 constexpr DWORD EXIT_CHECK_FAILED = 3;
 constexpr DWORD EXIT_NOT_READABLE = 4;
+constexpr DWORD EXIT_WRITE_RESTORED = 5;
+constexpr DWORD EXIT_WRITE_LEFT = 6;
 
 // ---- Fixtures -----------------------------------------------------------------
 
@@ -539,6 +542,44 @@ TEST_F(Vtnetctl, RefusedAccessIsReportedAndWritesNothing)
         }
         AllowFullAccess("VTR41NET2");
         EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+    }
+}
+
+// ---- A write that fails ------------------------------------------------------
+
+// The adapter's key deleted from outside while the tool holds it open, just
+// before its first or its second write: that write fails, and so does putting
+// back the value written before it.
+TEST_F(Vtnetctl, FailedWriteIsReportedValueByValue)
+{
+    struct Case {
+        int nWrite;
+        DWORD dwExit;
+        std::vector<std::vector<std::string>> lines;  // the parts of each error line
+    };
+    const std::string strDeleted = "error 1018: " + SystemText(1018);
+    const Case cases[] = {
+        {1, EXIT_WRITE_RESTORED, {{"MTUSize", "VTR41NET2\\Parameters", strDeleted}, {"written"}}},
+        {2, EXIT_WRITE_LEFT, {{"BufferCount", "VTR41NET2\\Parameters", strDeleted}, {"MTUSize", strDeleted}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nWrite);
+        BuildDriverTree({Standard('2')});
+        RegistryTree expected = ReadDriverTree();
+        expected.erase(Params('2'));
+        const ConsoleRun run = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE),
+                                                       "vtnetctl set -2 MTUSize=1400 BufferCount=20",
+                                                       c.nWrite, [] { DeleteKey(Params('2')); });
+        EXPECT_EQ(run.dwExitCode, c.dwExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        const std::vector<std::string> lines = OutputLines(run.strErr);
+        ASSERT_EQ(lines.size(), c.lines.size()) << run.strErr;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].starts_with("vtnetctl: ")) << lines[i];
+            for (const std::string& strPart : c.lines[i])
+                EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
+        }
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
     }
 }
 
