@@ -84,6 +84,15 @@ ConsoleRun Ctl(const std::string& strArgs)
     return RunConsole(WindowsPath(VTNETCTL_EXE), "vtnetctl " + strArgs);
 }
 
+// The same, noting whether the tool called RegSetValueExA at all: what the
+// registry cannot tell when the bytes written equal those stored.
+ConsoleRun CtlWatchingWrites(const std::string& strArgs, bool* pbWrote)
+{
+    *pbWrote = false;
+    return RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl " + strArgs, 1,
+                                   [pbWrote] { *pbWrote = true; });
+}
+
 std::string SystemDirectoryFile(const char* pszName)
 {
     char acDir[MAX_PATH];
@@ -392,8 +401,10 @@ TEST_F(Vtnetctl, SetWritesWhatDiffersOnce)
                          {"AdapterNodeName", "REG_SZ", NODE_NAME}});
 
     // Names in any case, numbers in either base: the same set.
-    const ConsoleRun second = Ctl("set -2 mtusize=0x2328 BUFFERSIZE=4096");
+    bool bWrote = true;
+    const ConsoleRun second = CtlWatchingWrites("set -2 mtusize=0x2328 BUFFERSIZE=4096", &bWrote);
     ExpectSuccess(second, {"No change"});
+    EXPECT_FALSE(bWrote);
     EXPECT_FALSE(Contains(second.strOut, "written\r\n")) << second.strOut;
     EXPECT_FALSE(Contains(second.strOut, "restart")) << second.strOut;
 
@@ -434,7 +445,9 @@ TEST_F(Vtnetctl, ResetWritesTheDefaults)
         ExpectSuccess(Ctl(c.strArgs), {"VTR41NET2\\Parameters"});
         EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
         ExpectRegQuery('2', c.listed);
-        ExpectSuccess(Ctl(c.strArgs), {"No change"});
+        bool bWrote = true;
+        ExpectSuccess(CtlWatchingWrites(c.strArgs, &bWrote), {"No change"});
+        EXPECT_FALSE(bWrote);
     }
 }
 
@@ -745,9 +758,12 @@ TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
     EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 3),
               (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "REG_SZ"}));
     // The dialog stores each value in exactly the form the tool writes.
-    ExpectSuccess(Ctl("set -2 MTUSize=1400 BufferCount=20 BufferSize=4096 HeaderSplitSize=64 "
-                      "AdapterNodeName=WXYZ0123456789AB"),
+    bool bWrote = true;
+    ExpectSuccess(CtlWatchingWrites("set -2 MTUSize=1400 BufferCount=20 BufferSize=4096 HeaderSplitSize=64 "
+                                    "AdapterNodeName=WXYZ0123456789AB",
+                                    &bWrote),
                   {"No change"});
+    EXPECT_FALSE(bWrote);
 }
 
 }  // namespace
