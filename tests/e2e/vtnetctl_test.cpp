@@ -107,6 +107,7 @@ std::string WindowsDirectoryFile(const char* pszName)
     return std::string(acDir) + "\\" + pszName;
 }
 
+// The system's text for a code, on one line, as the tool's errors quote it.
 std::string SystemText(DWORD dwCode)
 {
     char acText[256] = "";
