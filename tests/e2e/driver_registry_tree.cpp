@@ -14,6 +14,8 @@ constexpr std::size_t DRIVER_BASE_LENGTH = 8;
 // Read access plus what removing the key needs; no value may be set.
 constexpr const char* READ_ONLY_SDDL = "D:(A;;KRSDWD;;;WD)";
 constexpr const char* FULL_ACCESS_SDDL = "D:(A;;KA;;;WD)";
+// Nothing at all; the owner may still set the key's security again.
+constexpr const char* NO_ACCESS_SDDL = "D:";
 
 // The utility forms its key paths with exactly one adapter byte after the
 // base name; longer names (other tests' scratch keys) are not the driver's.
@@ -121,11 +123,8 @@ FixtureValue Raw(const char* pszName, DWORD dwType, const std::string& strBytes)
 void RemoveDriverTree()
 {
     for (const std::string& strService : DriverServiceNames()) {
-        // A key a scenario made read-only must take full access again first.
-        RegistryTree tree;
-        ReadKey(strService, tree);
-        for (const auto& [strPath, values] : tree)
-            ApplySecurity(strPath, FULL_ACCESS_SDDL);
+        // A key a test refused access to must take full access again first.
+        AllowFullAccess(strService);
         DeleteKey(strService);
     }
 }
@@ -160,6 +159,24 @@ RegistryTree ReadDriverTree()
 void RefuseFullAccess(const std::string& strPath)
 {
     ApplySecurity(strPath, READ_ONLY_SDDL);
+}
+
+void RefuseAllAccess(const std::string& strPath)
+{
+    ApplySecurity(strPath, NO_ACCESS_SDDL);
+}
+
+void AllowFullAccess(const std::string& strPath)
+{
+    // Top down: a key refused entirely shows its subkeys only afterwards.
+    ApplySecurity(strPath, FULL_ACCESS_SDDL);
+    HKEY hKey = nullptr;
+    Check(RegOpenKeyExA(HKEY_LOCAL_MACHINE, FullPath(strPath).c_str(), 0, KEY_READ, &hKey), "open",
+          strPath);
+    const std::vector<std::string> subkeys = SubkeyNames(hKey);
+    RegCloseKey(hKey);
+    for (const std::string& strName : subkeys)
+        AllowFullAccess(strPath + "\\" + strName);
 }
 
 void DeleteKey(const std::string& strPath)

@@ -44,6 +44,10 @@ void RemoveDriverTree();
 RegistryTree ReadDriverTree();
 // Leaves the key readable but refuses KEY_ALL_ACCESS to everybody.
 void RefuseFullAccess(const std::string& strPath);
+// Refuses every access to the key, to everybody.
+void RefuseAllAccess(const std::string& strPath);
+// Gives everybody full access to the key and every key below it again.
+void AllowFullAccess(const std::string& strPath);
 // Deletes the key with its subkeys and values, whoever holds it open.
 void DeleteKey(const std::string& strPath);
 

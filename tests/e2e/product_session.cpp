@@ -1,10 +1,10 @@
 #include "tests/e2e/product_session.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 #include "resources/resource.h"
+#include "tests/e2e/process_start.h"
 
 #ifndef VTNETCFG_EXE
 #error "VTNETCFG_EXE must name the built vtnetcfg.exe"
@@ -22,8 +22,9 @@ constexpr UINT_PTR TEXT_SIZE = 128;
 // The message box's text is the static control without an identifier.
 constexpr int REPORT_TEXT_ID = 0xFFFF;
 
-constexpr int WATCHED_FIELDS[] = {IDC_ADAPTER_NUMBER, IDC_MTU_SIZE,         IDC_BUFFER_COUNT,
-                                  IDC_BUFFER_SIZE,    IDC_HEADER_SPLIT_SIZE, IDC_ADAPTER_NODE_NAME};
+// The adapter field, then the five parameter fields in their save order.
+constexpr int DIALOG_FIELDS[] = {IDC_ADAPTER_NUMBER, IDC_MTU_SIZE,         IDC_BUFFER_COUNT,
+                                 IDC_BUFFER_SIZE,    IDC_HEADER_SPLIT_SIZE, IDC_ADAPTER_NODE_NAME};
 
 struct WindowQuery {
     DWORD dwProcessId;
@@ -75,29 +76,6 @@ bool PollUntil(Condition condition)
     return true;
 }
 
-// Wine answers ERROR_INTERNAL_ERROR when the new process died in Wine's own
-// start-up, before the process was set up and so before any code of the exe
-// ran; under load that happens now and then. Only that failure is retried,
-// and each retry is logged.
-void StartProcess(const std::string& strExe, const std::string& strCommandLine,
-                  PROCESS_INFORMATION& pi)
-{
-    constexpr int START_ATTEMPTS = 3;
-    for (int nAttempt = 1;; ++nAttempt) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        std::string strMutable = strCommandLine;
-        if (CreateProcessA(strExe.c_str(), strMutable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           nullptr, &si, &pi))
-            return;
-        const DWORD dwError = GetLastError();
-        if (dwError != ERROR_INTERNAL_ERROR || nAttempt == START_ATTEMPTS)
-            throw std::runtime_error("cannot start " + strExe + ": " + std::to_string(dwError));
-        std::fprintf(stderr, "note: Wine failed to start %s (%lu), starting it again\n",
-                     strExe.c_str(), static_cast<unsigned long>(dwError));
-    }
-}
-
 }  // namespace
 
 std::string ProductExePath()
@@ -117,7 +95,9 @@ std::string ProductString(int nStringId)
 
 ProductSession::ProductSession(const std::string& strExe, const std::string& strCommandLine)
 {
-    StartProcess(strExe, strCommandLine, m_pi);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    StartProcess(strExe, strCommandLine, si, false, 0, m_pi);
     const bool bFound = PollUntil([&] {
         m_hDlg = FindWindowOf(m_pi.dwProcessId, nullptr, DIALOG_TITLE);
         return m_hDlg != nullptr || !Running();
@@ -252,11 +232,19 @@ void ProductSession::Fence() const
         throw std::runtime_error("the program stopped handling its messages");
 }
 
+std::vector<std::string> ProductSession::FieldTexts() const
+{
+    std::vector<std::string> texts;
+    for (int nId : DIALOG_FIELDS)
+        texts.push_back(FieldText(nId));
+    return texts;
+}
+
 std::string ProductSession::Observed() const
 {
     std::string strState = std::to_string(FocusId());
-    for (int nId : WATCHED_FIELDS)
-        strState += '|' + FieldText(nId);
+    for (const std::string& strText : FieldTexts())
+        strState += '|' + strText;
     return strState;
 }
 

@@ -28,6 +28,8 @@ public:
     HWND Dialog() const { return m_hDlg; }
     HWND Control(int nId) const;
     std::string FieldText(int nId) const;
+    // The adapter field, then the five parameter fields in their save order.
+    std::vector<std::string> FieldTexts() const;
     void SetFieldText(int nId, const std::string& strText) const;
 
     void Click(int nId) const;

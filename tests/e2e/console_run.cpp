@@ -1,0 +1,108 @@
+#include "tests/e2e/console_run.h"
+
+#include <stdexcept>
+
+#include "tests/e2e/process_start.h"
+
+namespace {
+
+// Only to catch hangs: a run of the tool takes well under a second.
+constexpr DWORD RUN_TIMEOUT_MS = 30000;
+
+// A temporary file the program writes one stream into. Files, not pipes: the
+// program may fill both streams before this process reads either, and Wine's
+// services started along the way must not hold a pipe open.
+class CaptureFile {
+public:
+    CaptureFile()
+    {
+        char acDir[MAX_PATH];
+        char acPath[MAX_PATH];
+        if (GetTempPathA(sizeof acDir, acDir) == 0 || GetTempFileNameA(acDir, "ctl", 0, acPath) == 0)
+            throw std::runtime_error("no temporary file for a program's output");
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        m_hFile = CreateFileA(acPath, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (m_hFile == INVALID_HANDLE_VALUE)
+            throw std::runtime_error(std::string("cannot create ") + acPath);
+    }
+    ~CaptureFile() { CloseHandle(m_hFile); }
+    CaptureFile(const CaptureFile&) = delete;
+    CaptureFile& operator=(const CaptureFile&) = delete;
+
+    HANDLE Handle() const { return m_hFile; }
+
+    std::string Contents() const
+    {
+        std::string strText;
+        SetFilePointer(m_hFile, 0, nullptr, FILE_BEGIN);
+        char acChunk[4096];
+        DWORD dwRead = 0;
+        while (ReadFile(m_hFile, acChunk, sizeof acChunk, &dwRead, nullptr) && dwRead != 0)
+            strText.append(acChunk, dwRead);
+        return strText;
+    }
+
+private:
+    HANDLE m_hFile;
+};
+
+// Its handles are closed however the wait for its end goes.
+struct StartedProcess {
+    PROCESS_INFORMATION pi{};
+    ~StartedProcess()
+    {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+};
+
+}  // namespace
+
+ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine)
+{
+    return RunConsoleWith(strExe, strCommandLine, 0, [&](const PROCESS_INFORMATION& pi) {
+        if (WaitForSingleObject(pi.hProcess, RUN_TIMEOUT_MS) != WAIT_OBJECT_0)
+            throw std::runtime_error("did not end: " + strCommandLine);
+    });
+}
+
+ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strCommandLine,
+                          DWORD dwCreationFlags,
+                          const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd)
+{
+    const CaptureFile out;
+    const CaptureFile err;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = INVALID_HANDLE_VALUE;
+    si.hStdOutput = out.Handle();
+    si.hStdError = err.Handle();
+    StartedProcess process;
+    StartProcess(strExe, strCommandLine, si, true, dwCreationFlags, process.pi);
+    try {
+        awaitEnd(process.pi);
+    } catch (...) {
+        TerminateProcess(process.pi.hProcess, 99);
+        WaitForSingleObject(process.pi.hProcess, RUN_TIMEOUT_MS);
+        throw;
+    }
+    ConsoleRun run;
+    GetExitCodeProcess(process.pi.hProcess, &run.dwExitCode);
+    run.strOut = out.Contents();
+    run.strErr = err.Contents();
+    return run;
+}
+
+std::vector<std::string> OutputLines(const std::string& strText)
+{
+    std::vector<std::string> lines;
+    std::size_t nStart = 0;
+    for (std::size_t nEnd; (nEnd = strText.find("\r\n", nStart)) != std::string::npos; nStart = nEnd + 2)
+        lines.push_back(strText.substr(nStart, nEnd - nStart));
+    if (nStart < strText.size())
+        lines.push_back(strText.substr(nStart));
+    return lines;
+}

@@ -1,0 +1,30 @@
+// One run of a console program, its output captured whole.
+#ifndef VTNETCFG_TESTS_E2E_CONSOLE_RUN_H
+#define VTNETCFG_TESTS_E2E_CONSOLE_RUN_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ConsoleRun {
+    DWORD dwExitCode = 0;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Starts strExe with exactly strCommandLine, standard input empty, and waits
+// for its end; throws when it does not end.
+ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine);
+
+// The same, started with dwCreationFlags; awaitEnd returns once the program
+// has ended, or throws.
+ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strCommandLine,
+                          DWORD dwCreationFlags,
+                          const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd);
+
+// The lines of a program's output, each without its CR LF.
+std::vector<std::string> OutputLines(const std::string& strText);
+
+#endif

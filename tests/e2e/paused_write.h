@@ -1,0 +1,17 @@
+// A console program stopped, from outside, just before one of its registry
+// writes: the moment another administrator's change would race with it.
+#ifndef VTNETCFG_TESTS_E2E_PAUSED_WRITE_H
+#define VTNETCFG_TESTS_E2E_PAUSED_WRITE_H
+
+#include <functional>
+#include <string>
+
+#include "tests/e2e/console_run.h"
+
+// Runs the program as RunConsole does, under the debugging interface: when it
+// calls RegSetValueExA for the nWrite-th time (from 1), runs pause() before
+// the call goes on.
+ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
+                                   int nWrite, const std::function<void()>& pause);
+
+#endif

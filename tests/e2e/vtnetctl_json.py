@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+"""vtnetctl's --json documents judged by Python's json module: list, show,
+set, reset and their what-ifs, run under Wine against the test prefix's
+registry, which is set up with Wine's reg import and read back with its
+reg export. Usage: vtnetctl_json.py WINE_RUN VTNETCTL_EXE"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+WINE_RUN, VTNETCTL = sys.argv[1:3]
+SERVICES = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\"
+KEY_NAME = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET{}\\Parameters"
+# Wine takes the ANSI code page from the locale, whatever the caller's: C.UTF-8
+# gives code page 1252, and command lines passed on as UTF-8.
+WINE_ENV = dict(os.environ, LC_ALL="C.UTF-8")
+TEMP_DIR = tempfile.mkdtemp(prefix="vtnetctl-json.")
+
+# 16 characters, three of them one byte each in code page 1252 beyond ASCII.
+NODE_NAME = "NODE-\u00e9\u00c9\u00fc3456789A"
+# Characters JSON must escape, 16 of them.
+ESCAPED_NAME = 'Tab\t"Quote"\\Back'
+
+
+def wine(*args):
+    return subprocess.run([WINE_RUN, *args], env=WINE_ENV, stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120)
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+# ---- The registry, through Wine's reg.exe ------------------------------------
+
+def dword(value):
+    return "dword:%08x" % value
+
+
+def text(value):
+    return '"' + value.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def binary(data, type_code=None):
+    head = "hex:" if type_code is None else "hex(%d):" % type_code
+    return head + ",".join("%02x" % b for b in data)
+
+
+def multi_sz(*strings):
+    return binary("".join(s + "\0" for s in strings).encode("utf-16-le") + b"\0\0", 7)
+
+
+def bind(adapter):
+    return {"Bind": multi_sz("\\Device\\VTR41NET" + adapter)}
+
+
+def five(mtu, count, size, split, name):
+    return {"MTUSize": dword(mtu), "BufferCount": dword(count), "BufferSize": dword(size),
+            "HeaderSplitSize": dword(split), "AdapterNodeName": text(name)}
+
+
+def driver_keys():
+    return ["VTR41NET"] + ["VTR41NET%d" % n for n in range(1, 10)]
+
+
+def import_reg(lines):
+    path = os.path.join(TEMP_DIR, "fixture.reg")
+    with open(path, "w", encoding="utf-16", newline="\r\n") as f:
+        f.write("Windows Registry Editor Version 5.00\n\n" + "\n".join(lines) + "\n\n")
+    result = wine("reg", "import", windows_path(path))
+    if result.returncode != 0:
+        raise RuntimeError("reg import failed: %r" % result.stderr)
+
+
+def build_keys(keys):
+    """Removes every driver key, then makes these: path below Services ->
+    value name -> the value's data as a .reg file writes it."""
+    lines = ["[-%s%s]" % (SERVICES, name) for name in driver_keys()]
+    for path, values in keys.items():
+        lines.append("[%s%s]" % (SERVICES, path))
+        lines += ['"%s"=%s' % (name, data) for name, data in values.items()]
+    import_reg(lines)
+
+
+def parse_string(data):
+    assert data[0] == '"' and data[-1] == '"', data
+    return data[1:-1].replace('\\"', '"').replace("\\\\", "\\")
+
+
+def exported_values(adapter):
+    """The adapter key's values as Wine's reg export writes them: name ->
+    (type, value), numbers as ints, strings as str, other data as bytes."""
+    path = os.path.join(TEMP_DIR, "export.reg")
+    result = wine("reg", "export", KEY_NAME.format(adapter), windows_path(path), "/y")
+    if result.returncode != 0:
+        raise RuntimeError("reg export failed: %r" % result.stderr)
+    with open(path, encoding="utf-16") as f:
+        content = f.read().replace("\\\n  ", "")
+    values = {}
+    for line in content.splitlines():
+        if not line.startswith('"'):
+            continue
+        name, data = line.split('"=', 1)
+        name = name[1:]
+        if data.startswith("dword:"):
+            values[name] = ("REG_DWORD", int(data[6:], 16))
+        elif data.startswith('"'):
+            values[name] = ("REG_SZ", parse_string(data))
+        else:
+            kind, hex_bytes = data.split(":", 1)
+            values[name] = (kind, bytes.fromhex(hex_bytes.replace(",", "")))
+    return values
+
+
+def stored_five(mtu, count, size, split, name):
+    return {"MTUSize": ("REG_DWORD", mtu), "BufferCount": ("REG_DWORD", count),
+            "BufferSize": ("REG_DWORD", size), "HeaderSplitSize": ("REG_DWORD", split),
+            "AdapterNodeName": ("REG_SZ", name)}
+
+
+# ---- What the documents hold --------------------------------------------------
+
+def shown(value, stored=True, type_name="REG_DWORD", unreadable=None):
+    return {"value": value, "stored": stored, "type": type_name, "unreadable": unreadable}
+
+
+def values_doc(mtu, count, size, split, name):
+    """show's "values": each entry as shown() gives it, with the default and
+    the accepted range, which is min and max, or a rule, or both."""
+    limits = {
+        "MTUSize": {"default": 8192, "min": 140, "max": 65280, "rule": str},
+        "BufferCount": {"default": 32, "min": 8, "max": 128},
+        "BufferSize": {"default": 4096, "min": 512, "max": 65536},
+        "HeaderSplitSize": {"default": 0, "rule": str},
+        "AdapterNodeName": {"default": "", "rule": str},
+    }
+    entries = dict(zip(limits, (mtu, count, size, split, name)))
+    return {name: {**entries[name], **limits[name]} for name in limits}
+
+
+def changes_doc(*changes):
+    """set's "values": (old, new, changed) for each of the five."""
+    names = ("MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize", "AdapterNodeName")
+    return {name: {"old": old, "new": new, "changed": changed}
+            for name, (old, new, changed) in zip(names, changes)}
+
+
+def set_doc(adapter, what_if, changed, restart_needed, values, computer=None):
+    doc = {"computer": computer, "adapter": adapter, "key": KEY_NAME.format(adapter),
+           "whatIf": what_if, "changed": changed, "restartNeeded": restart_needed,
+           "values": values}
+    if restart_needed:
+        doc["restartNote"] = str
+    return doc
+
+
+def settle_texts(actual, expected):
+    """Where the expectation holds the type str, any non-empty text will do:
+    the wording is for people. Returns actual with those texts replaced."""
+    if expected is str:
+        return str if isinstance(actual, str) and actual else actual
+    if isinstance(expected, dict) and isinstance(actual, dict):
+        return {k: settle_texts(v, expected.get(k)) for k, v in actual.items()}
+    if isinstance(expected, list) and isinstance(actual, list) and len(actual) == len(expected):
+        return [settle_texts(a, e) for a, e in zip(actual, expected)]
+    return actual
+
+
+ADAPTER_1 = five(9000, 16, 2048, 128, NODE_NAME)
+ADAPTER_1_VALUES = values_doc(shown(9000), shown(16), shown(2048), shown(128),
+                              shown(NODE_NAME, type_name="REG_SZ"))
+# Stored in other forms, or not at all.
+ADAPTER_2 = {"MTUSize": binary(b"\xdc\x05"), "BufferCount": binary(b"\x10\0\0\0"),
+             "HeaderSplitSize": dword(0), "AdapterNodeName": text("X" * 40)}
+ADAPTER_2_VALUES = values_doc(
+    shown(8192, False, "REG_BINARY", "wrong size"), shown(16, True, "REG_BINARY"),
+    shown(4096, False, None), shown(0), shown("", False, "REG_SZ", "too long"))
+ADAPTER_3 = five(1500, 16, 2048, 128, ESCAPED_NAME)
+
+
+class JsonDocuments(unittest.TestCase):
+    maxDiff = None
+
+    def setUp(self):
+        build_keys({"VTR41NET\\Linkage": bind("1"), "VTR41NET1\\Parameters": ADAPTER_1,
+                    "VTR41NET2\\Parameters": ADAPTER_2, "VTR41NET3\\Parameters": ADAPTER_3})
+
+    def tearDown(self):
+        build_keys({})
+
+    def document(self, *args):
+        """Runs vtnetctl; it must succeed with one JSON document, in UTF-8, on
+        one line of standard output, and nothing on standard error."""
+        result = wine(VTNETCTL, *args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertTrue(result.stdout.endswith(b"}\r\n"), result.stdout)
+        self.assertNotIn(b"\n", result.stdout[:-1])
+        return json.loads(result.stdout.decode("utf-8"))
+
+    def assertDocument(self, args, expected):
+        actual = self.document(*args)
+        self.assertEqual(settle_texts(actual, expected), expected)
+        return actual
+
+    def test_show(self):
+        for args, adapter, values in ((["show", "--json"], "1", ADAPTER_1_VALUES),
+                                      (["show", "-2", "/json"], "2", ADAPTER_2_VALUES)):
+            with self.subTest(args=args):
+                self.assertDocument(args, {"computer": None, "adapter": adapter,
+                                           "key": KEY_NAME.format(adapter), "values": values})
+
+    def test_show_escapes_what_json_must(self):
+        doc = self.document("show", "-3", "--json")
+        self.assertEqual(doc["values"]["AdapterNodeName"]["value"], ESCAPED_NAME)
+
+    def test_show_on_the_computers_own_name(self):
+        name = wine("cmd", "/c", "echo %COMPUTERNAME%").stdout.decode("ascii").strip()
+        self.assertTrue(name)
+        self.assertDocument(["show", "-1", "--json", "--computer", name],
+                            {"computer": name, "adapter": "1", "key": KEY_NAME.format("1"),
+                             "values": ADAPTER_1_VALUES})
+
+    def test_list(self):
+        self.assertDocument(["list", "--json"], {
+            "computer": None, "bind": "1", "bindError": None,
+            "adapters": [{"adapter": "1", "values": ADAPTER_1_VALUES},
+                         {"adapter": "2", "values": ADAPTER_2_VALUES},
+                         {"adapter": "3", "values": values_doc(
+                             shown(1500), shown(16), shown(2048), shown(128),
+                             shown(ESCAPED_NAME, type_name="REG_SZ"))}]})
+
+    def test_list_says_why_bind_cannot_be_read(self):
+        short_bind = {"Bind": binary("\\Dev\0\0".encode("utf-16-le"), 7)}
+        for linkage, code in (({}, 2), ({"VTR41NET\\Linkage": short_bind}, 13)):
+            with self.subTest(code=code):
+                build_keys({**linkage, "VTR41NET2\\Parameters": ADAPTER_2})
+                self.assertDocument(["list", "--json"], {
+                    "computer": None, "bind": None, "bindError": {"code": code, "message": str},
+                    "adapters": [{"adapter": "2", "values": ADAPTER_2_VALUES}]})
+
+    # The values not named are written too, each in the form a save gives it.
+    def test_set_what_if_then_set_then_again(self):
+        before = exported_values("2")
+        changes = ((8192, 1500, True), (16, 16, True), (4096, 4096, True), (0, 0, False),
+                   ("", "", True))
+        args = ["set", "-2", "MTUSize=1500", "--json"]
+        self.assertDocument(args + ["--what-if"], set_doc("2", True, True, False, changes_doc(*changes)))
+        self.assertEqual(exported_values("2"), before)
+
+        self.assertDocument(args, set_doc("2", False, True, True, changes_doc(*changes)))
+        self.assertEqual(exported_values("2"), stored_five(1500, 16, 4096, 0, ""))
+
+        unchanged = [(new, new, False) for _, new, _ in changes]
+        self.assertDocument(args, set_doc("2", False, False, False, changes_doc(*unchanged)))
+        self.assertEqual(exported_values("2"), stored_five(1500, 16, 4096, 0, ""))
+
+    # A name beyond ASCII given on the command line: stored as given, and
+    # reported in UTF-8.
+    def test_set_a_name_beyond_ascii(self):
+        name = "\u00c0\u00e9\u00ee\u00f5\u00fc-123456789A"
+        self.assertEqual(len(name), 16)
+        self.assertDocument(["set", "-1", "AdapterNodeName=" + name, "--json"], set_doc(
+            "1", False, True, True,
+            changes_doc((9000, 9000, False), (16, 16, False), (2048, 2048, False),
+                        (128, 128, False), (NODE_NAME, name, True))))
+        self.assertEqual(exported_values("1"), stored_five(9000, 16, 2048, 128, name))
+
+    def test_reset(self):
+        all_five = changes_doc((9000, 8192, True), (16, 32, True), (2048, 4096, True),
+                               (128, 0, True), (NODE_NAME, "", True))
+        self.assertDocument(["reset", "-1", "--what-if", "--json"], set_doc("1", True, True, False, all_five))
+        self.assertEqual(exported_values("1"), stored_five(9000, 16, 2048, 128, NODE_NAME))
+
+        self.assertDocument(["reset", "-1", "mtusize", "--json"], set_doc(
+            "1", False, True, True,
+            changes_doc((9000, 8192, True), (16, 16, False), (2048, 2048, False),
+                        (128, 128, False), (NODE_NAME, NODE_NAME, False))))
+        self.assertEqual(exported_values("1"), stored_five(8192, 16, 2048, 128, NODE_NAME))
+
+        self.assertDocument(["reset", "-1", "--json"], set_doc(
+            "1", False, True, True,
+            changes_doc((8192, 8192, False), (16, 32, True), (2048, 4096, True),
+                        (128, 0, True), (NODE_NAME, "", True))))
+        self.assertEqual(exported_values("1"), stored_five(8192, 32, 4096, 0, ""))
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    finally:
+        for name in os.listdir(TEMP_DIR):
+            os.remove(os.path.join(TEMP_DIR, name))
+        os.rmdir(TEMP_DIR)

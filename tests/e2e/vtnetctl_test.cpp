@@ -1,0 +1,770 @@
+// vtnetctl.exe itself against the registry of the test's Wine prefix: each
+// run's exit code and output, and what it left in the registry, read back
+// byte for byte and through Wine's own reg.exe; and the dialog reading what
+// the tool wrote, and the other way round.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "resources/resource.h"
+#include "tests/e2e/console_run.h"
+#include "tests/e2e/driver_registry_tree.h"
+#include "tests/e2e/paused_write.h"
+#include "tests/e2e/product_session.h"
+#include "tests/win32/windows_path.h"
+
+#ifndef VTNETCTL_EXE
+#error "VTNETCTL_EXE must name the built vtnetctl.exe"
+#endif
+#ifndef VTNETCFG_PROJECT_VERSION
+#error "VTNETCFG_PROJECT_VERSION must give the build's version"
+#endif
+
+namespace {
+
+constexpr const char* NODE_NAME = "NODE-0123456789A";
+constexpr const char* SERVICES_KEY = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\";
+constexpr DWORD EXIT_OK = 0;
+constexpr DWORD EXIT_USAGE = 2;
+constexpr DWORD EXIT_CHECK_FAILED = 3;
+constexpr DWORD EXIT_NOT_READABLE = 4;
+constexpr DWORD EXIT_WRITE_RESTORED = 5;
+constexpr DWORD EXIT_WRITE_LEFT = 6;
+
+// ---- Fixtures -----------------------------------------------------------------
+
+std::string Params(char cAdapter)
+{
+    return std::string("VTR41NET") + cAdapter + "\\Parameters";
+}
+
+std::vector<FixtureValue> Five(DWORD lMtu, DWORD lCount, DWORD lSize, DWORD lSplit, const std::string& strName)
+{
+    return {Dword("MTUSize", lMtu), Dword("BufferCount", lCount), Dword("BufferSize", lSize),
+            Dword("HeaderSplitSize", lSplit), Text("AdapterNodeName", strName)};
+}
+
+FixtureKey Standard(char cAdapter)
+{
+    return {Params(cAdapter), Five(1500, 16, 2048, 128, NODE_NAME)};
+}
+
+FixtureKey Linkage(const std::string& strBytes)
+{
+    return {"VTR41NET\\Linkage", {Raw("Bind", REG_MULTI_SZ, strBytes)}};
+}
+
+FixtureKey BindsTo(char cAdapter)
+{
+    return Linkage(std::string("\\Device\\VTR41NET") + cAdapter + '\0' + '\0');
+}
+
+// The tree after these values were stored in the adapter's key.
+RegistryTree With(RegistryTree tree, char cAdapter, const std::vector<FixtureValue>& values)
+{
+    for (const FixtureValue& value : values)
+        tree[Params(cAdapter)][value.strName] = value.value;
+    return tree;
+}
+
+// ---- Runs ---------------------------------------------------------------------
+
+ConsoleRun Ctl(const std::string& strArgs)
+{
+    return RunConsole(WindowsPath(VTNETCTL_EXE), "vtnetctl " + strArgs);
+}
+
+// The same, noting whether the tool called RegSetValueExA at all: what the
+// registry cannot tell when the bytes written equal those stored.
+ConsoleRun CtlWatchingWrites(const std::string& strArgs, bool* pbWrote)
+{
+    *pbWrote = false;
+    return RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl " + strArgs, 1,
+                                   [pbWrote] { *pbWrote = true; });
+}
+
+std::string SystemDirectoryFile(const char* pszName)
+{
+    char acDir[MAX_PATH];
+    GetSystemDirectoryA(acDir, sizeof acDir);
+    return std::string(acDir) + "\\" + pszName;
+}
+
+std::string WindowsDirectoryFile(const char* pszName)
+{
+    char acDir[MAX_PATH];
+    GetWindowsDirectoryA(acDir, sizeof acDir);
+    return std::string(acDir) + "\\" + pszName;
+}
+
+// The system's text for a code, on one line, as the tool's errors quote it.
+std::string SystemText(DWORD dwCode)
+{
+    char acText[256] = "";
+    DWORD dwLength = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                        FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                    nullptr, dwCode, 0, acText, sizeof acText, nullptr);
+    while (dwLength > 0 && static_cast<unsigned char>(acText[dwLength - 1]) <= ' ')
+        --dwLength;
+    return std::string(acText, dwLength);
+}
+
+std::string LocalComputerName()
+{
+    char acName[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD dwLength = sizeof acName;
+    if (!GetComputerNameA(acName, &dwLength))
+        throw std::runtime_error("no computer name");
+    return std::string(acName, dwLength);
+}
+
+// A number as reg.exe lists a REG_DWORD.
+std::string HexText(DWORD dwValue)
+{
+    char acText[16];
+    std::snprintf(acText, sizeof acText, "0x%lx", static_cast<unsigned long>(dwValue));
+    return acText;
+}
+
+std::vector<std::string> Tokens(const std::string& strLine)
+{
+    std::istringstream in(strLine);
+    std::vector<std::string> tokens;
+    for (std::string strToken; in >> strToken;)
+        tokens.push_back(strToken);
+    return tokens;
+}
+
+// The output line whose first word is strFirst; empty when there is none.
+std::string Row(const std::string& strOutput, const std::string& strFirst)
+{
+    for (const std::string& strLine : OutputLines(strOutput)) {
+        const std::vector<std::string> tokens = Tokens(strLine);
+        if (!tokens.empty() && tokens[0] == strFirst)
+            return strLine;
+    }
+    return "";
+}
+
+// The first words of that line.
+std::vector<std::string> RowStart(const std::string& strOutput, const std::string& strFirst, std::size_t nWords)
+{
+    std::vector<std::string> tokens = Tokens(Row(strOutput, strFirst));
+    tokens.resize(std::min(tokens.size(), nWords));
+    return tokens;
+}
+
+bool Contains(const std::string& strText, const std::string& strPart)
+{
+    return strText.find(strPart) != std::string::npos;
+}
+
+// A run that failed: its code, nothing on standard output, and one line on
+// standard error that starts with the program's name and holds each part.
+void ExpectError(const ConsoleRun& run, DWORD dwExit, const std::vector<std::string>& parts)
+{
+    EXPECT_EQ(run.dwExitCode, dwExit) << run.strErr;
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_TRUE(run.strErr.starts_with("vtnetctl: ")) << run.strErr;
+    EXPECT_EQ(OutputLines(run.strErr).size(), 1u) << run.strErr;
+    EXPECT_TRUE(run.strErr.ends_with("\r\n")) << run.strErr;
+    for (const std::string& strPart : parts)
+        EXPECT_TRUE(Contains(run.strErr, strPart)) << "'" << strPart << "' in " << run.strErr;
+}
+
+void ExpectSuccess(const ConsoleRun& run, const std::vector<std::string>& parts)
+{
+    EXPECT_EQ(run.dwExitCode, EXIT_OK) << run.strErr;
+    EXPECT_EQ(run.strErr, "");
+    for (const std::string& strPart : parts)
+        EXPECT_TRUE(Contains(run.strOut, strPart)) << "'" << strPart << "' in " << run.strOut;
+}
+
+void ExpectRun(const ConsoleRun& run, DWORD dwExit, const std::vector<std::string>& parts)
+{
+    if (dwExit == EXIT_OK)
+        ExpectSuccess(run, parts);
+    else
+        ExpectError(run, dwExit, parts);
+}
+
+struct RegLine {
+    std::string strName;
+    std::string strType;
+    std::string strData;
+};
+
+// What Wine's reg.exe lists for the adapter's key equals these values exactly.
+void ExpectRegQuery(char cAdapter, const std::vector<RegLine>& expected)
+{
+    const ConsoleRun run =
+        RunConsole(SystemDirectoryFile("reg.exe"), std::string("reg query \"") + SERVICES_KEY + Params(cAdapter) + "\"");
+    ASSERT_EQ(run.dwExitCode, 0u) << run.strOut << run.strErr;
+    std::set<std::string> listed;
+    for (const std::string& strLine : OutputLines(run.strOut))
+        if (strLine.starts_with("    "))
+            listed.insert(strLine);
+    std::set<std::string> wanted;
+    for (const RegLine& line : expected)
+        wanted.insert("    " + line.strName + "    " + line.strType + "    " + line.strData);
+    EXPECT_EQ(listed, wanted) << run.strOut;
+}
+
+std::vector<std::string> DialogFields(char cAdapter)
+{
+    ProductSession session(ProductExePath(), "\"" + ProductExePath() + "\" -" + cAdapter);
+    session.AwaitSettled();
+    EXPECT_EQ(session.Report(), nullptr) << "a report came up";
+    const std::vector<std::string> fields = session.FieldTexts();
+    session.Click(IDC_CANCEL);
+    session.AwaitExit();
+    return fields;
+}
+
+class Vtnetctl : public ::testing::Test {
+protected:
+    void TearDown() override { RemoveDriverTree(); }
+};
+
+// ---- Help and version -----------------------------------------------------
+
+TEST_F(Vtnetctl, HelpNamesEveryCommandAndExitCode)
+{
+    const ConsoleRun help = Ctl("--help");
+    ExpectSuccess(help, {"Usage:", "vtnetctl list", "vtnetctl show", "vtnetctl set", "vtnetctl reset",
+                         "vtnetctl check", "vtnetctl export", "vtnetctl --version", "Exit codes:"});
+    for (const char* pszCode : {"0", "1", "2", "3", "4", "5", "6"})
+        EXPECT_FALSE(Row(help.strOut, pszCode).empty()) << "exit code " << pszCode;
+    for (const char* pszSame : {"-h", "/?"}) {
+        const ConsoleRun same = Ctl(pszSame);
+        EXPECT_EQ(same.dwExitCode, EXIT_OK) << pszSame;
+        EXPECT_EQ(same.strOut, help.strOut) << pszSame;
+    }
+}
+
+TEST_F(Vtnetctl, CommandHelpShowsItsOwnOptions)
+{
+    struct Case {
+        const char* pszCommand;
+        std::vector<std::string> has;
+        std::vector<std::string> lacks;
+    };
+    const Case cases[] = {
+        {"list", {"--computer NAME", "--json"}, {"--what-if", "--as M", "NAME=VALUE"}},
+        {"show", {"-N", "--computer NAME", "--json"}, {"--what-if", "--as M", "NAME=VALUE"}},
+        {"set", {"NAME=VALUE", "--what-if", "--computer NAME", "--json", "HeaderSplitSize"}, {"--as M"}},
+        {"reset", {"[NAME...]", "--what-if", "--json", "AdapterNodeName"}, {"--as M", "NAME=VALUE"}},
+        {"check", {"NAME=VALUE", "MTUSize"}, {"--computer", "--json", "--what-if", "--as M"}},
+        {"export", {"-N", "--computer NAME", "--as M"}, {"--json", "--what-if", "NAME=VALUE"}},
+    };
+    const ConsoleRun tool = Ctl("--help");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszCommand);
+        const ConsoleRun help = Ctl(std::string(c.pszCommand) + " --help");
+        ExpectSuccess(help, {"Usage:", std::string("vtnetctl ") + c.pszCommand, "Exit codes:"});
+        EXPECT_NE(help.strOut, tool.strOut);
+        for (const std::string& strPart : c.has)
+            EXPECT_TRUE(Contains(help.strOut, strPart)) << strPart;
+        for (const std::string& strPart : c.lacks)
+            EXPECT_FALSE(Contains(help.strOut, strPart)) << strPart;
+        EXPECT_EQ(Ctl(std::string(c.pszCommand) + " /?").strOut, help.strOut);
+    }
+}
+
+TEST_F(Vtnetctl, VersionIsTheBuildsVersion)
+{
+    const ConsoleRun run = Ctl("--version");
+    ExpectSuccess(run, {});
+    EXPECT_EQ(run.strOut, "vtnetctl " VTNETCFG_PROJECT_VERSION "\r\n");
+}
+
+// ---- Command line and checks --------------------------------------------------
+
+TEST_F(Vtnetctl, UsageErrorsWriteNothing)
+{
+    struct Case {
+        std::string strArgs;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"", {"no command"}},
+        {"frobnicate", {"'frobnicate'"}},
+        {"set -2 MTU=9000", {"'MTU'", "MTUSize, BufferCount, BufferSize, HeaderSplitSize, AdapterNodeName"}},
+        {"set -2 MTUSize=9000x", {"MTUSize", "'9000x'"}},
+        {"set -2 MTUSize=-1", {"MTUSize", "'-1'"}},
+        {"set -2 BufferSize=4294967296", {"BufferSize", "'4294967296'"}},
+        {"set -2 BufferSize=0x", {"BufferSize", "'0x'"}},
+        {"set -2 MTUSize=9000 mtusize=9000", {"MTUSize", "twice"}},
+        {"set -2", {"NAME=VALUE"}},
+        {"reset -2 MTUSize=9000", {"'MTUSize=9000'"}},
+        {"show -\\", {"backslash"}},
+        {"show -22", {"22'"}},
+        {"show -2 -3", {"twice"}},
+        {"check -2 MTUSize=9000", {"'-2'"}},
+        {"show -2 /json /bogus", {"'/bogus'"}},
+        {"list --computer", {"'--computer'"}},
+        {"export -2 --as", {"'--as'"}},
+        {"export -2 --as \\", {"backslash"}},
+    };
+    BuildDriverTree({Standard('2'), {Params('3'), {Dword("MTUSize", 1500)}}, BindsTo('2')});
+    const RegistryTree before = ReadDriverTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strArgs);
+        ExpectError(Ctl(c.strArgs), EXIT_USAGE, c.parts);
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// Each check fails alone, with the dialog's own message; neither check, nor
+// set, nor a set's what-if gets further.
+TEST_F(Vtnetctl, FailedChecksWriteNothing)
+{
+    struct Case {
+        std::string strValues;
+        int nStringId;
+    };
+    const Case cases[] = {
+        {"MTUSize=139", IDS_MTU_SIZE_RANGE},
+        {"MTUSize=65281", IDS_MTU_SIZE_RANGE},
+        {"BufferCount=7", IDS_BUFFER_COUNT_RANGE},
+        {"BufferCount=129", IDS_BUFFER_COUNT_RANGE},
+        {"BufferSize=511", IDS_BUFFER_SIZE_RANGE},
+        {"BufferSize=0x10001", IDS_BUFFER_SIZE_RANGE},
+        {"MTUSize=47105 BufferSize=2048", IDS_MTU_BUFFER_SIZE},
+        {"HeaderSplitSize=23", IDS_HEADER_SPLIT_SIZE_RANGE},
+        {"HeaderSplitSize=2048 BufferSize=2048", IDS_HEADER_SPLIT_SIZE_RANGE},
+        {"AdapterNodeName=SHORT", IDS_ADAPTER_NODE_NAME},
+        {"AdapterNodeName=NODE-0123456789AB", IDS_ADAPTER_NODE_NAME},
+    };
+    // An absent value too, which any write would fill in.
+    BuildDriverTree({{Params('2'),
+                      {Dword("MTUSize", 1500), Dword("BufferCount", 16), Dword("BufferSize", 2048),
+                       Text("AdapterNodeName", NODE_NAME)}}});
+    const RegistryTree before = ReadDriverTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strValues);
+        const std::string strMessage = "vtnetctl: " + ProductString(c.nStringId);
+        for (const std::string& strArgs :
+             {"check " + c.strValues, "set -2 " + c.strValues, "set -2 --what-if " + c.strValues}) {
+            const ConsoleRun run = Ctl(strArgs);
+            ExpectError(run, EXIT_CHECK_FAILED, {});
+            EXPECT_TRUE(run.strErr.starts_with(strMessage)) << strArgs << ": " << run.strErr;
+        }
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// Without any of the driver's keys, at the limits of every check.
+TEST_F(Vtnetctl, CheckNeedsNoRegistry)
+{
+    RemoveDriverTree();
+    ExpectSuccess(Ctl("check MTUSize=47104 BufferSize=0X800 HeaderSplitSize=24 AdapterNodeName="),
+                  {"MTUSize=47104", "BufferCount=32", "BufferSize=2048", "HeaderSplitSize=24",
+                   "AdapterNodeName=\"\""});
+    ExpectSuccess(Ctl("check headersplitsize=2047 BUFFERSIZE=2048 adapternodename=NODE-0123456789A"),
+                  {"MTUSize=8192", "HeaderSplitSize=2047", "AdapterNodeName=\"NODE-0123456789A\""});
+    EXPECT_EQ(Describe(ReadDriverTree()), "");
+}
+
+// ---- set and reset, read back ----------------------------------------------
+
+// A set writes what differs from the form a save gives, the values it was not
+// given included; the same set again writes nothing; a what-if writes nothing.
+TEST_F(Vtnetctl, SetWritesWhatDiffersOnce)
+{
+    BuildDriverTree({{Params('2'),
+                      {Dword("MTUSize", 1500), Raw("BufferCount", REG_BINARY, std::string("\x10\0\0\0", 4)),
+                       Text("BufferSize", "2048"), Text("AdapterNodeName", NODE_NAME)}}});
+    const RegistryTree expected = With(
+        ReadDriverTree(), '2', Five(9000, 16, 4096, 0, NODE_NAME));
+
+    const ConsoleRun first = Ctl("set -2 MTUSize=9000 BufferSize=0x1000");
+    ExpectSuccess(first, {"VTR41NET2\\Parameters"});
+    for (const char* pszWritten : {"MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize"})
+        EXPECT_TRUE(Row(first.strOut, pszWritten).ends_with("written")) << first.strOut;
+    EXPECT_FALSE(Row(first.strOut, "AdapterNodeName").ends_with("written")) << first.strOut;
+    EXPECT_TRUE(Contains(first.strOut, "restart")) << first.strOut;
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
+    ExpectRegQuery('2', {{"MTUSize", "REG_DWORD", "0x2328"},
+                         {"BufferCount", "REG_DWORD", "0x10"},
+                         {"BufferSize", "REG_DWORD", "0x1000"},
+                         {"HeaderSplitSize", "REG_DWORD", "0x0"},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+
+    // Names in any case, numbers in either base: the same set.
+    bool bWrote = true;
+    const ConsoleRun second = CtlWatchingWrites("set -2 mtusize=0x2328 BUFFERSIZE=4096", &bWrote);
+    ExpectSuccess(second, {"No change"});
+    EXPECT_FALSE(bWrote);
+    EXPECT_FALSE(Contains(second.strOut, "written\r\n")) << second.strOut;
+    EXPECT_FALSE(Contains(second.strOut, "restart")) << second.strOut;
+
+    const ConsoleRun whatIf = Ctl("set -2 MTUSize=1400 --what-if");
+    ExpectSuccess(whatIf, {});
+    EXPECT_TRUE(Row(whatIf.strOut, "MTUSize").ends_with("would be written")) << whatIf.strOut;
+    EXPECT_FALSE(Row(whatIf.strOut, "BufferSize").ends_with("written")) << whatIf.strOut;
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
+}
+
+TEST_F(Vtnetctl, ResetWritesTheDefaults)
+{
+    struct Case {
+        std::string strArgs;
+        std::vector<FixtureValue> stored;
+        std::vector<RegLine> listed;
+    };
+    const Case cases[] = {
+        {"reset -2",
+         Five(8192, 32, 4096, 0, ""),
+         {{"MTUSize", "REG_DWORD", "0x2000"},
+          {"BufferCount", "REG_DWORD", "0x20"},
+          {"BufferSize", "REG_DWORD", "0x1000"},
+          {"HeaderSplitSize", "REG_DWORD", "0x0"},
+          {"AdapterNodeName", "REG_SZ", ""}}},
+        {"reset -2 MTUSize headersplitsize",
+         Five(8192, 16, 2048, 0, NODE_NAME),
+         {{"MTUSize", "REG_DWORD", "0x2000"},
+          {"BufferCount", "REG_DWORD", "0x10"},
+          {"BufferSize", "REG_DWORD", "0x800"},
+          {"HeaderSplitSize", "REG_DWORD", "0x0"},
+          {"AdapterNodeName", "REG_SZ", NODE_NAME}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strArgs);
+        BuildDriverTree({Standard('2'), Standard('3')});
+        const RegistryTree expected = With(ReadDriverTree(), '2', c.stored);
+        ExpectSuccess(Ctl(c.strArgs), {"VTR41NET2\\Parameters"});
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
+        ExpectRegQuery('2', c.listed);
+        bool bWrote = true;
+        ExpectSuccess(CtlWatchingWrites(c.strArgs, &bWrote), {"No change"});
+        EXPECT_FALSE(bWrote);
+    }
+}
+
+// ---- Which adapter --------------------------------------------------------------
+
+// Without -N the adapter "Bind" names, and never another one.
+TEST_F(Vtnetctl, BindNamesTheOnlyAdapterTried)
+{
+    struct Case {
+        const char* pszWhat;
+        std::vector<FixtureKey> fixture;
+        std::string strArgs;
+        DWORD dwExit;
+        std::vector<std::string> parts;
+        std::vector<FixtureValue> written;  // in adapter 3's key
+    };
+    const std::string strShortBind = std::string("\\Dev\0\0", 6);
+    const std::string strBackslashBind = std::string("\\Device\\VTR41NET\\") + '\0' + '\0';
+    const Case cases[] = {
+        {"bound adapter shown", {BindsTo('3'), Standard('2'), Standard('3')}, "show", EXIT_OK,
+         {"VTR41NET3\\Parameters"}},
+        {"bound adapter set", {BindsTo('3'), Standard('2'), Standard('3')}, "set MTUSize=1400", EXIT_OK,
+         {"VTR41NET3\\Parameters"}, {Dword("MTUSize", 1400)}},
+        {"bound adapter missing", {BindsTo('4'), Standard('2'), Standard('3')}, "set MTUSize=1400",
+         EXIT_NOT_READABLE, {"VTR41NET4\\Parameters", "error 2", SystemText(2)}},
+        {"no Linkage key", {Standard('2'), Standard('3')}, "show", EXIT_NOT_READABLE,
+         {"\"Bind\"", "VTR41NET\\Linkage", "error 2"}},
+        {"no Bind value", {{"VTR41NET\\Linkage", {}}, Standard('3')}, "export", EXIT_NOT_READABLE,
+         {"\"Bind\"", "error 2"}},
+        {"Bind too short", {Linkage(strShortBind), Standard('3')}, "set MTUSize=1400", EXIT_NOT_READABLE,
+         {"\"Bind\"", "error 13", SystemText(13)}},
+        {"Bind names a backslash", {Linkage(strBackslashBind), Standard('3')}, "show",
+         EXIT_NOT_READABLE, {"\"Bind\"", "error 13"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        BuildDriverTree(c.fixture);
+        const RegistryTree expected = With(ReadDriverTree(), '3', c.written);
+        ExpectRun(Ctl(c.strArgs), c.dwExit, c.parts);
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
+    }
+}
+
+TEST_F(Vtnetctl, ListShowsEveryAdapterWhoseKeyOpens)
+{
+    BuildDriverTree({BindsTo('3'),
+                     Standard('1'),
+                     {Params('3'), {Dword("MTUSize", 9000), Raw("BufferSize", REG_BINARY, std::string("\x00\x10", 2))}},
+                     {Params('5'), {}},
+                     {"VTR41NET6", {}}});
+    const ConsoleRun run = Ctl("list");
+    ExpectSuccess(run, {"\"Bind\" names adapter 3"});
+    EXPECT_EQ(Tokens(Row(run.strOut, "1")),
+              (std::vector<std::string>{"1", "1500", "16", "2048", "128", "\"NODE-0123456789A\""}));
+    EXPECT_EQ(Tokens(Row(run.strOut, "3")), (std::vector<std::string>{"3", "9000", "32*", "4096*", "0*", "\"\"*"}));
+    EXPECT_EQ(Tokens(Row(run.strOut, "5")),
+              (std::vector<std::string>{"5", "8192*", "32*", "4096*", "0*", "\"\"*"}));
+    for (const char* pszAbsent : {"2", "4", "6", "7", "8", "9"})
+        EXPECT_EQ(Row(run.strOut, pszAbsent), "") << run.strOut;
+}
+
+// ---- Refused access --------------------------------------------------------------
+
+TEST_F(Vtnetctl, RefusedAccessIsReportedAndWritesNothing)
+{
+    enum class Refusal { Writes, Everything };
+    struct Case {
+        Refusal refusal;
+        std::string strArgs;
+        DWORD dwExit;
+        std::vector<std::string> parts;
+    };
+    const std::string strDenied = "error 5: " + SystemText(5);
+    const Case cases[] = {
+        {Refusal::Writes, "show -2", EXIT_OK, {"VTR41NET2\\Parameters"}},
+        {Refusal::Writes, "export -2", EXIT_OK, {"\"MTUSize\"=dword:000005dc"}},
+        {Refusal::Writes, "set -2 MTUSize=1400 --what-if", EXIT_OK, {"would be written"}},
+        {Refusal::Writes, "list", EXIT_OK, {"NODE-0123456789A"}},
+        {Refusal::Writes, "set -2 MTUSize=1400", EXIT_NOT_READABLE,
+         {"VTR41NET2\\Parameters", strDenied, "elevated prompt"}},
+        {Refusal::Writes, "reset -2", EXIT_NOT_READABLE, {strDenied, "elevated prompt"}},
+        {Refusal::Everything, "show -2", EXIT_NOT_READABLE, {"VTR41NET2\\Parameters", strDenied}},
+        {Refusal::Everything, "export -2", EXIT_NOT_READABLE, {strDenied}},
+        {Refusal::Everything, "set -2 MTUSize=1400 --what-if", EXIT_NOT_READABLE, {strDenied}},
+        {Refusal::Everything, "set -2 MTUSize=1400", EXIT_NOT_READABLE, {strDenied, "elevated prompt"}},
+        {Refusal::Everything, "list", EXIT_OK, {strDenied}},
+        {Refusal::Everything, "list --json", EXIT_OK,
+         {"{\"adapter\":\"2\",\"error\":{\"code\":5,\"message\":\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strArgs);
+        BuildDriverTree({Standard('1'), Standard('2')});
+        const RegistryTree before = ReadDriverTree();
+        if (c.refusal == Refusal::Writes)
+            RefuseFullAccess(Params('2'));
+        else
+            RefuseAllAccess(Params('2'));
+        const ConsoleRun run = Ctl(c.strArgs);
+        ExpectRun(run, c.dwExit, c.parts);
+        if (c.strArgs == "list") {
+            EXPECT_EQ(RowStart(run.strOut, "1", 2), (std::vector<std::string>{"1", "1500"})) << run.strOut;
+            EXPECT_EQ(RowStart(run.strOut, "2", 2),
+                      (std::vector<std::string>{"2", c.refusal == Refusal::Writes ? "1500" : "error"}))
+                << run.strOut;
+        }
+        AllowFullAccess("VTR41NET2");
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+    }
+}
+
+// ---- A write that fails ------------------------------------------------------
+
+// The adapter's key deleted from outside while the tool holds it open, just
+// before its first or its second write: that write fails, and so does putting
+// back the value written before it.
+TEST_F(Vtnetctl, FailedWriteIsReportedValueByValue)
+{
+    struct Case {
+        int nWrite;
+        DWORD dwExit;
+        std::vector<std::vector<std::string>> lines;  // the parts of each error line
+    };
+    const std::string strDeleted = "error 1018: " + SystemText(1018);
+    const Case cases[] = {
+        {1, EXIT_WRITE_RESTORED, {{"MTUSize", "VTR41NET2\\Parameters", strDeleted}, {"written"}}},
+        {2, EXIT_WRITE_LEFT, {{"BufferCount", "VTR41NET2\\Parameters", strDeleted}, {"MTUSize", strDeleted}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nWrite);
+        BuildDriverTree({Standard('2')});
+        RegistryTree expected = ReadDriverTree();
+        expected.erase(Params('2'));
+        const ConsoleRun run = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE),
+                                                       "vtnetctl set -2 MTUSize=1400 BufferCount=20",
+                                                       c.nWrite, [] { DeleteKey(Params('2')); });
+        EXPECT_EQ(run.dwExitCode, c.dwExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        const std::vector<std::string> lines = OutputLines(run.strErr);
+        ASSERT_EQ(lines.size(), c.lines.size()) << run.strErr;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].starts_with("vtnetctl: ")) << lines[i];
+            for (const std::string& strPart : c.lines[i])
+                EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
+        }
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
+    }
+}
+
+// ---- Another computer -----------------------------------------------------------
+
+TEST_F(Vtnetctl, UnreachableComputerGivesOneClearLine)
+{
+    BuildDriverTree({Standard('2'), BindsTo('2')});
+    const RegistryTree before = ReadDriverTree();
+    for (const char* pszArgs : {"list --computer nosuchhost", "show -2 \\\\nosuchhost",
+                                "set -2 MTUSize=1400 /computer nosuchhost", "reset \\\\nosuchhost",
+                                "export --computer \\\\nosuchhost --as 5", "list /json \\\\nosuchhost"}) {
+        SCOPED_TRACE(pszArgs);
+        ExpectError(Ctl(pszArgs), EXIT_NOT_READABLE,
+                    {"\\\\nosuchhost", "error 53: " + SystemText(53), "Remote Registry"});
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// The computer's own name reaches its own registry, whichever way it is given.
+TEST_F(Vtnetctl, OwnComputerNameIsThisRegistry)
+{
+    const std::string strName = LocalComputerName();
+    std::string strLower = strName;
+    for (char& ch : strLower)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    BuildDriverTree({Standard('2')});
+    DWORD lMtu = 1400;
+    for (const std::string& strOption :
+         {"--computer " + strName, "/computer " + strLower, "\\\\" + strName, "--computer \\\\" + strLower}) {
+        SCOPED_TRACE(strOption);
+        const RegistryTree before = ReadDriverTree();
+        const std::vector<std::string> plain = OutputLines(Ctl("show -2").strOut);
+        ASSERT_GT(plain.size(), 1u);
+        const ConsoleRun show = Ctl("show -2 " + strOption);
+        ExpectSuccess(show, {});
+        std::vector<std::string> lines = OutputLines(show.strOut);
+        ASSERT_EQ(lines.size(), plain.size()) << show.strOut;
+        EXPECT_TRUE(lines[0].starts_with("Computer ")) << lines[0];
+        EXPECT_TRUE(Contains(lines[0], "VTR41NET2\\Parameters")) << lines[0];
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+                  std::vector<std::string>(plain.begin() + 1, plain.end()));
+
+        ++lMtu;
+        ExpectSuccess(Ctl("set -2 MTUSize=" + std::to_string(lMtu) + " " + strOption), {"written"});
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(before, '2', {Dword("MTUSize", lMtu)})));
+        ExpectRegQuery('2', {{"MTUSize", "REG_DWORD", HexText(lMtu)},
+                             {"BufferCount", "REG_DWORD", "0x10"},
+                             {"BufferSize", "REG_DWORD", "0x800"},
+                             {"HeaderSplitSize", "REG_DWORD", "0x80"},
+                             {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+    }
+}
+
+// ---- Export, imported by Wine's own tools, loaded by the dialog --------------
+
+std::string WriteTempFile(const std::string& strName, const std::string& strBytes)
+{
+    char acDir[MAX_PATH];
+    GetTempPathA(sizeof acDir, acDir);
+    const std::string strPath = std::string(acDir) + strName;
+    const HANDLE hFile =
+        CreateFileA(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD dwWritten = 0;
+    const bool bWritten = hFile != INVALID_HANDLE_VALUE &&
+                          WriteFile(hFile, strBytes.data(), static_cast<DWORD>(strBytes.size()), &dwWritten,
+                                    nullptr) &&
+                          dwWritten == strBytes.size();
+    if (hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(hFile);
+    if (!bWritten)
+        throw std::runtime_error("cannot write " + strPath);
+    return strPath;
+}
+
+// Adapter 1's effective values, exported as adapter 5's, imported by each of
+// Wine's two importers in turn: adapter 5's key then holds them as a save
+// stores them, and the dialog loads them.
+void ExpectExportImports(const std::vector<FixtureValue>& stored, const std::vector<FixtureValue>& saved,
+                         const std::vector<std::string>& fields)
+{
+    BuildDriverTree({{Params('1'), stored}});
+    RegistryTree expected = With(ReadDriverTree(), '5', saved);
+    expected["VTR41NET5"];
+    const ConsoleRun exported = Ctl("export -1 --as 5");
+    ExpectSuccess(exported, {"[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET5\\Parameters]"});
+    ASSERT_TRUE(exported.strOut.starts_with("Windows Registry Editor Version 5.00\r\n")) << exported.strOut;
+    const std::string strFile = WriteTempFile("vtnetctl-export.reg", exported.strOut);
+
+    const std::array<std::pair<std::string, std::string>, 2> importers = {{
+        {SystemDirectoryFile("reg.exe"), "reg import \"" + strFile + "\""},
+        {WindowsDirectoryFile("regedit.exe"), "regedit /s \"" + strFile + "\""},
+    }};
+    for (const auto& [strExe, strCommandLine] : importers) {
+        SCOPED_TRACE(strCommandLine);
+        BuildDriverTree({{Params('1'), stored}});
+        const ConsoleRun imported = RunConsole(strExe, strCommandLine);
+        ASSERT_EQ(imported.dwExitCode, 0u) << imported.strOut << imported.strErr;
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
+        EXPECT_EQ(DialogFields('5'), fields);
+    }
+    DeleteFileA(strFile.c_str());
+}
+
+TEST_F(Vtnetctl, ExportImportsUnderAnotherAdapter)
+{
+    // Stored in other forms, or not at all: the file holds the effective set.
+    ExpectExportImports({Dword("MTUSize", 9000), Raw("BufferCount", REG_BINARY, std::string("\x40\0\0\0", 4)),
+                         Dword("BufferSize", 0x1000), Text("AdapterNodeName", "Quote\"Back\\slash")},
+                        Five(9000, 64, 4096, 0, "Quote\"Back\\slash"),
+                        {"5", "9000", "64", "4096", "0", "Quote\"Back\\slash"});
+}
+
+TEST_F(Vtnetctl, ExportOfANonAsciiNameImportsUnchanged)
+{
+    ASSERT_EQ(GetACP(), 1252u) << "the test runs with LC_ALL=C.UTF-8, which Wine maps to code page 1252";
+    const std::string strName = "NODE-\xE9\xC9\xFC" "3456789A";
+    ExpectExportImports(Five(1500, 16, 2048, 128, strName), Five(1500, 16, 2048, 128, strName),
+                        {"5", "1500", "16", "2048", "128", strName});
+}
+
+TEST_F(Vtnetctl, ExportRefusesASetThatFailsItsChecks)
+{
+    BuildDriverTree({{Params('1'), Five(139, 16, 2048, 128, NODE_NAME)}});
+    const ConsoleRun run = Ctl("export -1 --as 5");
+    ExpectError(run, EXIT_CHECK_FAILED, {ProductString(IDS_MTU_SIZE_RANGE)});
+}
+
+// ---- The dialog and the tool see the same values -----------------------------
+
+TEST_F(Vtnetctl, DialogShowsWhatSetWrote)
+{
+    BuildDriverTree({Standard('2')});
+    ExpectSuccess(Ctl("set -2 MTUSize=9000 BufferCount=64 BufferSize=0x1000 HeaderSplitSize=256 "
+                      "AdapterNodeName=ABCDEFGHIJKLMNOP"),
+                  {"written"});
+    EXPECT_EQ(DialogFields('2'), (std::vector<std::string>{"2", "9000", "64", "4096", "256", "ABCDEFGHIJKLMNOP"}));
+}
+
+TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
+{
+    BuildDriverTree({Standard('2')});
+    {
+        ProductSession session(ProductExePath(), "\"" + ProductExePath() + "\" -2");
+        session.AwaitSettled();
+        const std::pair<int, const char*> typed[] = {{IDC_MTU_SIZE, "1400"},
+                                                     {IDC_BUFFER_COUNT, "20"},
+                                                     {IDC_BUFFER_SIZE, "4096"},
+                                                     {IDC_HEADER_SPLIT_SIZE, "64"},
+                                                     {IDC_ADAPTER_NODE_NAME, "WXYZ0123456789AB"}};
+        for (const auto& [nId, pszText] : typed)
+            session.SetFieldText(nId, pszText);
+        session.Click(IDC_OK);
+        session.AwaitExit();
+    }
+    const ConsoleRun show = Ctl("show -2");
+    ExpectSuccess(show, {});
+    EXPECT_EQ(RowStart(show.strOut, "MTUSize", 3), (std::vector<std::string>{"MTUSize", "1400", "REG_DWORD"}));
+    EXPECT_EQ(RowStart(show.strOut, "BufferCount", 3), (std::vector<std::string>{"BufferCount", "20", "REG_DWORD"}));
+    EXPECT_EQ(RowStart(show.strOut, "BufferSize", 3), (std::vector<std::string>{"BufferSize", "4096", "REG_DWORD"}));
+    EXPECT_EQ(RowStart(show.strOut, "HeaderSplitSize", 3),
+              (std::vector<std::string>{"HeaderSplitSize", "64", "REG_DWORD"}));
+    EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 3),
+              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "REG_SZ"}));
+    // The dialog stores each value in exactly the form the tool writes.
+    bool bWrote = true;
+    ExpectSuccess(CtlWatchingWrites("set -2 MTUSize=1400 BufferCount=20 BufferSize=4096 HeaderSplitSize=64 "
+                                    "AdapterNodeName=WXYZ0123456789AB",
+                                    &bWrote),
+                  {"No change"});
+    EXPECT_FALSE(bWrote);
+}
+
+}  // namespace
