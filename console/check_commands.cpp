@@ -40,8 +40,12 @@ int RunExportCommand(const CommandLine& line, CommandSession& session)
         stored.effective, static_cast<uint32_t>(std::strlen(stored.effective.acAdapterNodeName)));
     if (nFailedCheck != CHECKS_PASSED)
         return ReportFailedCheck(session, nFailedCheck, "; set valid values before exporting them");
+    if (!FitsRegFile(stored.effective)) {
+        session.Error().Text("the node name holds a line break, which a registry file cannot carry").Line();
+        return EXIT_OTHER_FAILURE;
+    }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(session.out, session.platform, key.acRegPath, stored.effective);
+    WriteRegFile(session.out, key.acRegPath, stored.effective);
     return EXIT_OK;
 }

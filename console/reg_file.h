@@ -1,15 +1,17 @@
 #ifndef VTNETCFG_CONSOLE_REG_FILE_H
 #define VTNETCFG_CONSOLE_REG_FILE_H
 
-#include "console/console_platform.h"
 #include "console/output.h"
 #include "params/ip_parameter_set.h"
 #include "registry/driver_layout.h"
 
+// Whether a node name can stand in a registry file: its lines hold no line break.
+bool FitsRegFile(const IpParameterSet& set);
+
 // A registry file that the platform's reg import and regedit take: the five
 // values exactly as a save stores them, under the key of acRegPath. The
-// file is all ASCII, so no code page or shell can change it on its way.
-void WriteRegFile(Writer& out, ConsolePlatform& platform, const RegPath& acRegPath,
-                  const IpParameterSet& set);
+// name is written as the text it is, in the system's ANSI code page, which
+// the importers read such a file in, as the dialog stores it.
+void WriteRegFile(Writer& out, const RegPath& acRegPath, const IpParameterSet& set);
 
 #endif

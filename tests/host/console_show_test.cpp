@@ -130,17 +130,20 @@ TEST_F(ConsoleShowTest, ExportWritesTheSetAsASaveWouldStoreIt)
               "\"HeaderSplitSize\"=dword:00000080\r\n"
               "\"AdapterNodeName\"=\"NODE-0123456789A\"\r\n\r\n");
 
-    // A name outside printable ASCII goes as UTF-16 bytes, so the file stays ASCII.
-    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "caf\xe9\"\\0123456789");
+    // The name is the text it is, quotes and backslashes escaped.
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "caf\xe9\"\\\t123456789");
     const ToolRun special = Run({"export", "-1"});
     ASSERT_EQ(special.nExit, EXIT_OK) << special.strErr;
-    EXPECT_NE(special.strOut.find("\"AdapterNodeName\"=hex(1):63,00,61,00,66,00,e9,00,22,00,5c,00,30,00,"),
+    EXPECT_NE(special.strOut.find("\r\n\"AdapterNodeName\"=\"caf\xe9\\\"\\\\\t123456789\"\r\n"),
               std::string::npos)
         << special.strOut;
-    EXPECT_NE(special.strOut.find("39,00,00,00\r\n"), std::string::npos);
-    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "a\"b\\0123456789AB");
-    EXPECT_NE(Run({"export", "-1"}).strOut.find("\"AdapterNodeName\"=\"a\\\"b\\\\0123456789AB\"\r\n"),
-              std::string::npos);
+
+    // A line break would end the value's line: such a name is not exported.
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "0123456789\r\nABCD");
+    const ToolRun broken = Run({"export", "-1"});
+    EXPECT_EQ(broken.nExit, EXIT_OTHER_FAILURE);
+    EXPECT_EQ(broken.strOut, "");
+    EXPECT_EQ(broken.strErr, "vtnetctl: the node name holds a line break, which a registry file cannot carry\r\n");
 }
 
 TEST_F(ConsoleShowTest, ExportRefusesASetThatFailsTheChecks)
