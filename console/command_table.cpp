@@ -112,6 +112,18 @@ void WriteCommandHelp(Writer& out, const CommandSpec& command)
     WriteExitCodesHelp(out);
 }
 
+int WriteVersion(CommandSession& session)
+{
+    uint32_t alVersion[3];
+    if (!session.platform.ReadVersion(alVersion)) {
+        session.Error().Text("the program holds no version resource").Line();
+        return EXIT_OTHER_FAILURE;
+    }
+    session.out.Text("vtnetctl ").Unsigned(alVersion[0]).Char('.').Unsigned(alVersion[1]).Char('.');
+    session.out.Unsigned(alVersion[2]).Line();
+    return EXIT_OK;
+}
+
 }  // namespace
 
 int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platform)
@@ -120,10 +132,8 @@ int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platfor
     CommandLine line;
     if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err))
         return EXIT_USAGE;
-    if (line.bVersion) {
-        session.out.Text("vtnetctl ").Text(platform.VersionText()).Line();
-        return EXIT_OK;
-    }
+    if (line.bVersion)
+        return WriteVersion(session);
     if (line.bHelp) {
         if (line.pCommand != nullptr)
             WriteCommandHelp(session.out, *line.pCommand);

@@ -31,8 +31,9 @@ public:
     // success *ppRegistry stays valid for the rest of the run.
     virtual uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) = 0;
 
-    // The product version, as the program's version resource holds it.
-    virtual const char* VersionText() = 0;
+    // The product version, major, minor and patch, as the program's version
+    // resource holds it; false when there is none.
+    virtual bool ReadVersion(uint32_t (&alVersion)[3]) = 0;
 
 protected:
     ~ConsolePlatform() = default;

@@ -68,12 +68,13 @@ uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, Registry
     return ERROR_SUCCESS;
 }
 
-const char* Win32ConsolePlatform::VersionText()
+bool Win32ConsolePlatform::ReadVersion(uint32_t (&alVersion)[3])
 {
     const VS_FIXEDFILEINFO* pInfo = FixedVersionInfo();
     if (pInfo == nullptr)
-        return "(no version resource)";
-    wsprintfA(m_acVersion, "%u.%u.%u", HIWORD(pInfo->dwFileVersionMS), LOWORD(pInfo->dwFileVersionMS),
-              HIWORD(pInfo->dwFileVersionLS));
-    return m_acVersion;
+        return false;
+    alVersion[0] = HIWORD(pInfo->dwFileVersionMS);
+    alVersion[1] = LOWORD(pInfo->dwFileVersionMS);
+    alVersion[2] = HIWORD(pInfo->dwFileVersionLS);
+    return true;
 }

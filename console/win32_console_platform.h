@@ -13,11 +13,10 @@ public:
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
-    const char* VersionText() override;
+    bool ReadVersion(uint32_t (&alVersion)[3]) override;
 
 private:
     Win32Registry m_registry;
-    char m_acVersion[40] = "";
 };
 
 #endif

@@ -29,7 +29,13 @@ public:
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
-    const char* VersionText() override { return "9.8.7"; }
+    bool ReadVersion(uint32_t (&alVersion)[3]) override
+    {
+        alVersion[0] = 9;
+        alVersion[1] = 8;
+        alVersion[2] = 7;
+        return true;
+    }
 };
 
 // The outcome of one run of the tool.
