@@ -1,7 +1,7 @@
 #!/bin/sh
 # Benchmarks vtnetcfg.exe and vtnetctl.exe (x64) under Wine against floors
 # that do the same work and nothing else, in a throwaway prefix holding
-# bench-registry.reg. ROUNDS measured rounds (41 unless given) follow one
+# bench-registry.reg. ROUNDS measured rounds (61 unless given) follow one
 # warm-up round. Prints the table, and keeps it in build/bench/results.md
 # with the chart of the ratios, build/bench/ratios.png.
 #
@@ -9,7 +9,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
-rounds=${1:-41}
+rounds=${1:-61}
 
 ./scripts/install-deps.sh
 cmake --preset win64 >/dev/null
