@@ -119,7 +119,7 @@ def ratio_rows(samples, rng, chart):
 def adapter_cost_row(samples, rng):
     nine, one = paired(samples, "list_nine_ms", "list_one_ms")
     cost, low, high = bootstrap_median([(n - o) / EXTRA_ADAPTERS for n, o in zip(nine, one)], rng)
-    print(f"\ng: each adapter beyond the first costs list {cost:.2f} ms [{low:.2f}, {high:.2f}] "
+    print(f"\ng: list takes {cost:.2f} ms [{low:.2f}, {high:.2f}] longer for each adapter beyond the first "
           f"(median over the rounds of (nine - one) / {EXTRA_ADAPTERS}, with its 95% bootstrap interval).")
 
 
