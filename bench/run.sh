@@ -22,13 +22,13 @@ out=build/bench
 bin=build/win64
 mkdir -p "$out"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-start=$(date +%s)
 
 . ./scripts/wine-session.sh
 trap wine_session_end EXIT
 wine_session_start
 win() { winepath -w "$root/$1"; }
 wine regedit /S "$(win bench/bench-registry.reg)"
+start=$(date +%s)
 wine "$(win $bin/bench/bench_driver.exe)" "$(win $bin/ui/vtnetcfg.exe)" "$(win $bin/console/vtnetctl.exe)" \
     "$(win $bin/bench/minimal_dialog.exe)" "$(win $bin/bench/minimal_write.exe)" \
     "$(win $bin/bench/minimal_read.exe)" "$rounds" >"$out/samples.tsv"
