@@ -1,11 +1,12 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages the build, the tests and the benchmarks need
+# (gnuplot draws their chart), only those missing.
 set -eu
 
 PACKAGES="cmake g++ make googletest binutils
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 wine wine64 wine32:i386 fonts-wine xvfb xdotool x11-utils imagemagick python3
-clang-14 libclang-rt-14-dev valgrind"
+clang-14 libclang-rt-14-dev valgrind gnuplot-nox"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,53 @@
+#include "bench/bench_registry.h"
+
+#include "registry/driver_layout.h"
+
+namespace {
+
+LONG OpenParameters(char cAdapter, REGSAM access, HKEY* phKey)
+{
+    RegPath acRegPath;
+    CopyPathTemplate(acRegPath);
+    PutAdapterChar(acRegPath, cAdapter);
+    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, acRegPath, 0, access, phKey);
+}
+
+LONG FirstFailure(LONG lSoFar, LONG lNext)
+{
+    return lSoFar != ERROR_SUCCESS ? lSoFar : lNext;
+}
+
+}  // namespace
+
+LONG WriteFiveValues(char cAdapter, const BenchValues& values)
+{
+    HKEY hKey = nullptr;
+    LONG lResult = OpenParameters(cAdapter, KEY_SET_VALUE, &hKey);
+    if (lResult != ERROR_SUCCESS)
+        return lResult;
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const DWORD lValue = values.alNumbers[i];
+        lResult = FirstFailure(lResult, RegSetValueExA(hKey, NUMERIC_PARAMETERS[i].pszValueName, 0, REG_DWORD,
+                                                       reinterpret_cast<const BYTE*>(&lValue), sizeof lValue));
+    }
+    lResult = FirstFailure(lResult, RegSetValueExA(hKey, NODE_NAME_VALUE_NAME, 0, REG_SZ,
+                                                   reinterpret_cast<const BYTE*>(values.pszNodeName),
+                                                   lstrlenA(values.pszNodeName) + 1));
+    RegCloseKey(hKey);
+    return lResult;
+}
+
+LONG ReadFiveValues(char cAdapter)
+{
+    HKEY hKey = nullptr;
+    LONG lResult = OpenParameters(cAdapter, KEY_QUERY_VALUE, &hKey);
+    if (lResult != ERROR_SUCCESS)
+        return lResult;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        BYTE abData[NODE_NAME_SIZE];
+        DWORD cbData = sizeof abData;
+        lResult = FirstFailure(lResult, RegQueryValueExA(hKey, ParameterValueName(i), nullptr, nullptr, abData, &cbData));
+    }
+    RegCloseKey(hKey);
+    return lResult;
+}

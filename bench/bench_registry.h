@@ -1,0 +1,14 @@
+#ifndef VTNETCFG_BENCH_BENCH_REGISTRY_H
+#define VTNETCFG_BENCH_BENCH_REGISTRY_H
+
+#include <windows.h>
+
+#include "bench/bench_values.h"
+
+// The registry work of the floors, in plain advapi32 calls on one adapter's
+// Parameters key: one open, the five calls, one close. Each returns the
+// first failure, or ERROR_SUCCESS.
+LONG WriteFiveValues(char cAdapter, const BenchValues& values);
+LONG ReadFiveValues(char cAdapter);
+
+#endif

@@ -1,0 +1,41 @@
+#ifndef VTNETCFG_BENCH_CHILD_PROCESS_H
+#define VTNETCFG_BENCH_CHILD_PROCESS_H
+
+#include <windows.h>
+
+#include <string>
+
+// A program the driver starts, times from the moment it asked for it, and
+// ends should the driver give up on it.
+class Child {
+public:
+    // hStdHandles, when given, is all three standard handles of the program
+    // (NUL for the console programs). dwCreationFlags go to CreateProcess.
+    explicit Child(std::string strCommandLine, HANDLE hStdHandles = nullptr, DWORD dwCreationFlags = 0);
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child();
+
+    // When the start that succeeded was asked for.
+    double StartMs() const { return m_dStartMs; }
+    HANDLE Process() const { return m_pi.hProcess; }
+
+    // Waits until the program has ended; its exit code.
+    DWORD Wait() const;
+
+    // Waits until the program's dialog shows text in the node name field, the
+    // last one a load sets; the dialog.
+    HWND WaitLoaded() const;
+
+    // The program's peak working set so far. Wine answers it from the Unix
+    // process's VmHWM while that process lives.
+    double PeakWorkingSetKiB() const;
+
+private:
+    HWND FindDialog() const;
+
+    PROCESS_INFORMATION m_pi = {};
+    double m_dStartMs = 0;
+};
+
+#endif

@@ -1,0 +1,54 @@
+#ifndef VTNETCFG_BENCH_MEASURES_H
+#define VTNETCFG_BENCH_MEASURES_H
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The programs measured, as Windows paths.
+struct Programs {
+    std::string strVtnetcfg;
+    std::string strVtnetctl;
+    std::string strMinimalDialog;
+    std::string strMinimalWrite;
+    std::string strMinimalRead;
+};
+
+// Takes one named sample: a time in ms or a peak working set in KiB.
+using Record = std::function<void(const char* pszSample, double dValue)>;
+
+// Every measurement of a round, each run once per round. A measurement sets
+// up the registry it needs, runs its program and records one or two
+// samples; the samples' names are what bench/report.py holds against each
+// other.
+class Measures {
+public:
+    explicit Measures(const Programs& programs);
+    Measures(const Measures&) = delete;
+    Measures& operator=(const Measures&) = delete;
+    ~Measures();
+
+    std::size_t Count() const { return m_measures.size(); }
+    const char* Name(std::size_t i) const { return m_measures[i].pszName; }
+    void Run(std::size_t i, const Record& record) const { m_measures[i].run(record); }
+
+private:
+    struct Measure {
+        const char* pszName;
+        std::function<void(const Record&)> run;
+    };
+
+    void AddDialogMeasures(const std::string& strCommand, const char* pszLoad, const char* pszPeak,
+                           const char* pszApply);
+    void AddConsoleMeasure(const char* pszSample, std::string strCommand);
+    void AddWriteMeasure(const char* pszSample, std::vector<std::string> commands);
+    void AddExitPeakMeasure(const char* pszSample, std::string strCommand);
+    double TimeConsole(const std::string& strCommand) const;
+
+    HANDLE m_hNul;
+    std::vector<Measure> m_measures;
+};
+
+#endif

@@ -1,0 +1,8 @@
+// The floor of a set that changes all five values: open, five
+// RegSetValueExA, close.
+#include "bench/bench_registry.h"
+
+int main()
+{
+    return WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES) == ERROR_SUCCESS ? 0 : 1;
+}
