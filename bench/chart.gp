@@ -6,8 +6,8 @@ set output out
 set title title
 set datafile separator "\t"
 set logscale x
-set xrange [0.15:2]
-set xtics (0.2, 0.333, 0.5, 0.7, 0.9, 1, 1.1, 1.2, 1.5, 2)
+set xrange [0.1:2]
+set xtics (0.1, 0.2, 0.333, 0.5, 0.7, 0.9, 1, 1.1, 1.2, 1.5, 2)
 set xlabel "ratio measured / held against, per round (log scale): dot the median, bar its 95% bootstrap interval,\nblack line the target; green met, red missed, orange not resolved"
 rows = system("wc -l < " . data) + 0
 set yrange [rows - 0.5:-0.5]
