@@ -288,6 +288,21 @@ TEST_F(Vtnetctl, VersionIsTheBuildsVersion)
     EXPECT_EQ(run.strOut, "vtnetctl " VTNETCFG_PROJECT_VERSION "\r\n");
 }
 
+// Reading works from any prompt: the tool asks Windows for no elevation.
+TEST_F(Vtnetctl, ManifestAsksForNoElevation)
+{
+    HMODULE hTool = LoadLibraryExA(WindowsPath(VTNETCTL_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(hTool, nullptr);
+    HRSRC hManifest = FindResourceA(hTool, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    ASSERT_NE(hManifest, nullptr);
+    const std::string strManifest(static_cast<const char*>(LockResource(LoadResource(hTool, hManifest))),
+                                  SizeofResource(hTool, hManifest));
+    EXPECT_NE(strManifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+              std::string::npos)
+        << strManifest;
+    FreeLibrary(hTool);
+}
+
 // ---- Command line and checks --------------------------------------------------
 
 TEST_F(Vtnetctl, UsageErrorsWriteNothing)
