@@ -1,23 +1,35 @@
 #!/bin/sh
-# Builds a release under build/release/: both architectures, and for each its
-# installer package vtnetcfg-<version>-x64.msi or -x86.msi. Given a
+# Builds a release: both architectures, and for each its installer package,
+# vtnetcfg-<version>-x64.msi or -x86.msi under build/release/. Given a
 # certificate, it signs the exes before they are packed and then the
 # packages; without one it says so, and everything stays unsigned.
-# Usage: scripts/release.sh [--version X.Y.Z] [--cert FILE.p12 [--password-file FILE] [--timestamp URL]]
-# --version builds another version than the project's, into a build of its
-# own (the packages' upgrade test); everything after it goes to scripts/sign.sh.
+# Usage: scripts/release.sh [--out DIR] [--version X.Y.Z] [--cert FILE.p12
+#        [--password-file FILE] [--timestamp URL]]
+# The signing options go to scripts/sign.sh. --out puts the packages and
+# their builds (DIR/work/<preset>, the exes packed in DIR/work/<arch>)
+# elsewhere than build/release; --version builds another version than the
+# project's, into a work folder of its own. The package test uses both.
 set -eu
 cd "$(dirname "$0")/.."
 
+usage() {
+    echo "usage: $0 [--out DIR] [--version X.Y.Z] [SIGNING OPTIONS OF scripts/sign.sh]" >&2
+    exit 2
+}
+out=build/release
 version_override=
-if [ "${1:-}" = --version ]; then
-    [ $# -ge 2 ] || { echo "usage: $0 [--version X.Y.Z] [SIGNING OPTIONS]" >&2; exit 2; }
-    version_override=$2
-    shift 2
-fi
+while [ $# -gt 0 ]; do
+    case $1 in
+        --out | --version) [ $# -ge 2 ] || usage ;;
+    esac
+    case $1 in
+        --out) out=$2; shift 2 ;;
+        --version) version_override=$2; shift 2 ;;
+        *) break ;;
+    esac
+done
 
 ./scripts/install-deps.sh
-out=build/release
 work=$out/work${version_override:+-$version_override}
 packages=""
 for preset in win64 win32; do
@@ -47,5 +59,6 @@ for package in $packages; do
     echo "made $package"
 done
 if [ $# = 0 ]; then
-    echo "UNSIGNED: no certificate given (--cert FILE.p12); neither the packages nor the exes in them are signed" >&2
+    echo "UNSIGNED: no certificate given (--cert FILE.p12):" \
+        "neither the packages nor the exes in them are signed" >&2
 fi
