@@ -20,7 +20,9 @@ print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
 
 wixl --arch "$arch" -D Arch="$arch" -D Version="$version" -D ProductCode="{$product_code}" \
     -D ExeDir="$exe_dir" -o "$out.part" "$here/vtnetcfg.wxs"
+# The two actions at their places in Windows Installer's standard sequence.
+sequence="INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES"
 msibuild "$out.part" -i "$here/Environment.idt" \
-    -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)" \
-    -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
+    -q "$sequence ('RemoveEnvironmentStrings', 3300)" \
+    -q "$sequence ('WriteEnvironmentStrings', 5200)"
 mv "$out.part" "$out"
