@@ -21,8 +21,6 @@ namespace {
 constexpr DWORD MSIEXEC_TIMEOUT_MS = 60000;
 constexpr DWORD POLL_MS = 50;
 constexpr DWORD ERROR_INSTALL_FAILURE_CODE = 1603;
-// The message box's text is the static control without an identifier.
-constexpr int BOX_TEXT_ID = 0xFFFF;
 
 std::string FromEnvironment(const char* pszName)
 {
@@ -52,23 +50,14 @@ TEST(InstalledPackage, DialogShowsTheDemoRegistrysFirstAdapter)
     session.AwaitExit();
 }
 
-struct BoxQuery {
-    DWORD dwProcessId;
-    HWND hBox;
-};
-
-BOOL CALLBACK FindBoxOfProcess(HWND hWnd, LPARAM lParam)
+// The message box among the process's dialogs, once one is up: the dialog
+// with a text that has no identifier of its own.
+HWND MessageBoxOf(DWORD dwProcessId)
 {
-    auto& query = *reinterpret_cast<BoxQuery*>(lParam);
-    DWORD dwProcessId = 0;
-    GetWindowThreadProcessId(hWnd, &dwProcessId);
-    char acClass[16] = "";
-    GetClassNameA(hWnd, acClass, sizeof acClass);
-    if (dwProcessId != query.dwProcessId || lstrcmpA(acClass, "#32770") != 0 ||
-        !IsWindowVisible(hWnd) || GetDlgItem(hWnd, BOX_TEXT_ID) == nullptr)
-        return TRUE;
-    query.hBox = hWnd;
-    return FALSE;
+    for (HWND hWnd : WindowsOf(dwProcessId, nullptr, nullptr))
+        if (GetDlgItem(hWnd, IDC_STATIC_TEXT) != nullptr)
+            return hWnd;
+    return nullptr;
 }
 
 // With its user interface, as an administrator would start it by hand.
@@ -84,16 +73,16 @@ TEST(InstalledPackage, OlderPackageIsRefusedWithItsMessage)
                                nullptr, &si, &pi))
         << "cannot start msiexec: " << GetLastError();
 
-    BoxQuery query{pi.dwProcessId, nullptr};
+    HWND hBox = nullptr;
     const ULONGLONG ullEnd = GetTickCount64() + MSIEXEC_TIMEOUT_MS;
-    while (query.hBox == nullptr && GetTickCount64() < ullEnd &&
+    while (hBox == nullptr && GetTickCount64() < ullEnd &&
            WaitForSingleObject(pi.hProcess, POLL_MS) == WAIT_TIMEOUT)
-        EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&query));
-    ASSERT_NE(query.hBox, nullptr) << "msiexec showed no message";
-    EXPECT_EQ(ProductSession::WindowText(GetDlgItem(query.hBox, BOX_TEXT_ID)),
+        hBox = MessageBoxOf(pi.dwProcessId);
+    ASSERT_NE(hBox, nullptr) << "msiexec showed no message";
+    EXPECT_EQ(ProductSession::ReportText(hBox),
               "A newer version of Vantrel IP Configuration Utility is already installed. "
               "Remove it first to install this one.");
-    PostMessageA(query.hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PostMessageA(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 
     ASSERT_EQ(WaitForSingleObject(pi.hProcess, MSIEXEC_TIMEOUT_MS), WAIT_OBJECT_0)
         << "msiexec did not end";
