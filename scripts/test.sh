@@ -1,7 +1,8 @@
 #!/bin/sh
 # Every test: installs what is missing, builds the three presets, runs the
 # host tests natively, under ASan and UBSan and under valgrind, runs each fuzz
-# target briefly, then the Windows tests under Wine, for x64 and for x86.
+# target briefly, then the Windows tests under Wine, for x64 and for x86, and
+# the installer packages: built, signed, installed, upgraded and removed.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -39,3 +40,6 @@ for preset in win64 win32; do
     echo "== $preset tests under Wine"
     ctest --preset "$preset" -j "$wine_jobs"
 done
+
+echo "== installer packages under Wine"
+./tests/package/package-test.sh

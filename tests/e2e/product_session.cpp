@@ -51,12 +51,16 @@ BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
     return TRUE;
 }
 
+}  // namespace
+
 std::vector<HWND> WindowsOf(DWORD dwProcessId, HWND hOwner, const char* pszTitle)
 {
     WindowQuery query{dwProcessId, hOwner, pszTitle, {}};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
     return query.found;
 }
+
+namespace {
 
 HWND FindWindowOf(DWORD dwProcessId, HWND hOwner, const char* pszTitle)
 {

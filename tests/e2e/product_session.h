@@ -17,6 +17,10 @@ std::string ProductExePath();
 // The text of one string table entry of the utility.
 std::string ProductString(int nStringId);
 
+// The visible dialog windows of a process, those owned by hOwner and titled
+// pszTitle when these are given.
+std::vector<HWND> WindowsOf(DWORD dwProcessId, HWND hOwner, const char* pszTitle);
+
 class ProductSession {
 public:
     // Starts strExe with exactly strCommandLine and waits for its dialog.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <set>
@@ -37,9 +38,17 @@ constexpr WORD ATOM_STATIC = 0x0082;
 // ---------------------------------------------------------------------------
 // The module under test.
 
+// The built exe, or the copy of it that VTNETCFG_EXE_UNDER_TEST names: the
+// package test checks the signed one.
+const char* ExePath()
+{
+    const char* pszOther = std::getenv("VTNETCFG_EXE_UNDER_TEST");
+    return pszOther != nullptr ? pszOther : VTNETCFG_EXE;
+}
+
 HMODULE Module()
 {
-    static HMODULE hModule = LoadLibraryExA(WindowsPath(VTNETCFG_EXE).c_str(), nullptr,
+    static HMODULE hModule = LoadLibraryExA(WindowsPath(ExePath()).c_str(), nullptr,
                                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     return hModule;
 }

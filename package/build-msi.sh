@@ -1,0 +1,28 @@
+#!/bin/sh
+# Packs one architecture's vtnetcfg.exe and vtnetctl.exe into its installer
+# package. wixl builds it from vtnetcfg.wxs; msibuild then adds what wixl has
+# no element for: the Environment table (Environment.idt) and its two
+# standard actions, which put the installed folder on the system PATH and
+# take exactly that entry off again. Its row reads: `=` set at install, `-`
+# remove at removal, `*` the system's variable, `[~];` append to its value.
+# Usage: package/build-msi.sh x64|x86 VERSION EXE_DIR OUTPUT.msi
+set -eu
+[ $# = 4 ] || { echo "usage: $0 x64|x86 VERSION EXE_DIR OUTPUT.msi" >&2; exit 2; }
+arch=$1 version=$2 exe_dir=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Every build of one version and architecture gets the same ProductCode, so
+# that a rebuilt package is that product again, never a second one beside it.
+product_code_namespace=B6A49F51-3DA8-4424-966C-CA5DD3436DDF
+product_code=$(python3 -c 'import sys, uuid
+print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
+    "$product_code_namespace" "$version $arch")
+
+wixl --arch "$arch" -D Arch="$arch" -D Version="$version" -D ProductCode="{$product_code}" \
+    -D ExeDir="$exe_dir" -o "$out.part" "$here/vtnetcfg.wxs"
+# The two actions at their places in Windows Installer's standard sequence.
+sequence="INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES"
+msibuild "$out.part" -i "$here/Environment.idt" \
+    -q "$sequence ('RemoveEnvironmentStrings', 3300)" \
+    -q "$sequence ('WriteEnvironmentStrings', 5200)"
+mv "$out.part" "$out"

@@ -1,0 +1,361 @@
+#!/bin/sh
+# The installer packages, end to end. Builds a release signed with a
+# throwaway certificate and an unsigned one of a higher version, checks the
+# packages' tables (msiinfo) and every signature (osslsigncode), then lets
+# Wine's own msiexec install the x64 package, runs what it installed,
+# upgrades it, refuses the older package over the newer one and removes it,
+# and installs and removes the x86 package. The driver's keys (the demo
+# registry) come through every step byte for byte, and each removal leaves
+# the prefix's files and registry as they were before the first install.
+# Runs in the caller's Wine session (scripts/test.sh), or in one of its own.
+set -eu
+cd "$(dirname "$0")/../.."
+
+product="Vantrel IP Configuration Utility"
+# Its own release folder: build/release may hold a real, signed release.
+release=build/package-test
+e2e_driver=build/win64/tests/e2e/vtnetcfg_e2e.exe
+services='HKLM\SYSTEM\CurrentControlSet\Services'
+environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+uninstall_x64='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+uninstall_x86='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+expect() {  # WHAT ACTUAL EXPECTED
+    [ "$2" = "$3" ] || fail "$1:
+--- got
+$2
+--- expected
+$3"
+}
+
+work=$(mktemp -d /tmp/vtnetcfg-package.XXXXXX)
+own_session=0
+finish() {
+    rm -rf "$work"
+    if [ "$own_session" = 1 ]; then wine_session_end; fi
+}
+trap finish EXIT
+
+./scripts/install-deps.sh
+for preset in win64 win32; do
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target resource_tests vtnetcfg_e2e -j "$(nproc)" >/dev/null
+done
+version=$(sed -n 's/^#define VTNETCFG_VERSION_TEXT "\(.*\)"$/\1/p' build/win64/generated/version.h)
+higher=$(echo "$version" | awk -F. '{ print $1 "." $2 "." $3 + 1 }')
+
+[ "${WINEPREFIX:-}" != "$HOME/.wine" ] || fail "WINEPREFIX must name a throwaway test prefix"
+if [ -z "${WINEPREFIX:-}" ]; then
+    . ./scripts/wine-session.sh
+    own_session=1
+    wine_session_start
+fi
+# Wine would also copy the shortcut into the desktop's menus under $HOME.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winemenubuilder.exe=d"
+
+# ---------------------------------------------------------------------------
+# The packages as files.
+
+msi_rows() {  # MSI TABLE COLUMNS: those columns of every row, sorted
+    msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4 | cut -f "$3" | sort
+}
+msi_property() {  # MSI NAME
+    msi_rows "$1" Property 1,2 | sed -n "s/^$2	//p"
+}
+rows() {  # A B -- C D: the rows "A<tab>B" and "C<tab>D", one a line
+    row=""
+    for field in "$@"; do
+        if [ "$field" = -- ]; then
+            printf '%s\n' "${row#?}"
+            row=""
+        else
+            row="$row	$field"
+        fi
+    done
+    [ -z "$row" ] || printf '%s\n' "${row#?}"
+}
+packed() {  # MSI: the folder its files are extracted to
+    echo "$work/packed-$(basename "$1" .msi)"
+}
+packed_exe() {  # MSI NAME: that exe as extracted from the package
+    find "$(packed "$1")" -type f -name "$2"
+}
+
+check_package() {  # MSI ARCH VERSION
+    msi=$1 arch=$2 package_version=$3
+    # msiextract names ProgramFilesFolder, but not its 64-bit twin.
+    case $arch in
+        x64) template='x64;1033' program_files=ProgramFiles64Folder component_bits=256
+             packed_folder="Vantrel/IP Configuration" ;;
+        x86) template='Intel;1033' program_files=ProgramFilesFolder component_bits=0
+             packed_folder="Program Files/Vantrel/IP Configuration" ;;
+    esac
+    tables=$(msiinfo tables "$msi")
+    for table in Property Directory Component Feature FeatureComponents File Media Shortcut \
+        Environment Upgrade LaunchCondition InstallExecuteSequence Registry; do
+        echo "$tables" | grep -qx "$table" || fail "$msi has no $table table"
+    done
+    summary=$(msiinfo suminfo "$msi")
+    echo "$summary" | grep -qxF "Template: $template" || fail "$msi is not for $arch"
+    # msiinfo calls the word count "Source": 2 is compressed and per machine
+    # (a per-user package has 8 more).
+    echo "$summary" | grep -qxF "Source: 2 (2)" || fail "$msi is not a per-machine package"
+    expect "$msi properties" "$(for name in ProductName Manufacturer ProductVersion ALLUSERS; do
+        echo "$name=$(msi_property "$msi" "$name")"; done)" "ProductName=$product
+Manufacturer=Vantrel
+ProductVersion=$package_version
+ALLUSERS=1"
+    expect "$msi directories" "$(msi_rows "$msi" Directory 1-3)" "$(rows \
+        INSTALLDIR VantrelFolder "IP Configuration" -- \
+        ProgramMenuFolder TARGETDIR . -- \
+        "$program_files" TARGETDIR . -- \
+        TARGETDIR "" SourceDir -- \
+        VantrelFolder "$program_files" Vantrel | sort)"
+    expect "$msi components" "$(msi_rows "$msi" Component 1,3,4,6)" "$(rows \
+        Console INSTALLDIR "$component_bits" vtnetctl.exe -- \
+        Dialog INSTALLDIR "$component_bits" vtnetcfg.exe)"
+    expect "$msi files" "$(msi_rows "$msi" File 1-3)" "$(rows \
+        vtnetcfg.exe Dialog vtnetcfg.exe -- vtnetctl.exe Console vtnetctl.exe)"
+    expect "$msi shortcut" "$(msi_rows "$msi" Shortcut 2-5,12)" "$(rows \
+        ProgramMenuFolder "$product" Dialog "[#vtnetcfg.exe]" INSTALLDIR)"
+    expect "$msi environment" "$(msi_rows "$msi" Environment 2-4)" "$(rows \
+        "=-*PATH" "[~];[INSTALLDIR]" Console)"
+    expect "$msi environment actions" \
+        "$(msi_rows "$msi" InstallExecuteSequence 1 | grep EnvironmentStrings)" \
+        "$(rows RemoveEnvironmentStrings -- WriteEnvironmentStrings)"
+    # The package writes no registry value of its own, the driver's least of all.
+    expect "$msi registry rows" "$(msi_rows "$msi" Registry 1-6)" ""
+    upgrade_code=$(msi_property "$msi" UpgradeCode)
+    expect "$msi upgrade rows" "$(msi_rows "$msi" Upgrade 1-3,5,7)" "$(rows \
+        "$upgrade_code" "" "$package_version" 1 WIX_UPGRADE_DETECTED -- \
+        "$upgrade_code" "$package_version" "" 2 WIX_DOWNGRADE_DETECTED)"
+    msiextract -C "$(packed "$msi")" "$msi" >/dev/null
+    expect "$msi packed files" "$(find "$(packed "$msi")" -type f -printf '%P\n' | sort)" \
+        "$(rows "$packed_folder/vtnetcfg.exe" -- "$packed_folder/vtnetctl.exe")"
+}
+
+verifies() {  # FILE: whether its signature holds, with the test certificate as the root
+    osslsigncode verify -CAfile "$work/cert.pem" -in "$1" >"$work/verify.log" 2>&1
+}
+check_signatures() {  # MSI signed|unsigned: the package and the exes packed in it
+    for file in "$1" "$(packed_exe "$1" vtnetcfg.exe)" "$(packed_exe "$1" vtnetctl.exe)"; do
+        if [ "$2" = signed ]; then
+            verifies "$file" || { cat "$work/verify.log" >&2; fail "$file: signature not accepted"; }
+        elif verifies "$file"; then
+            fail "$file: unsigned, yet its signature verifies"
+        fi
+    done
+}
+
+# The signed vtnetcfg.exe still is the exe that the checks of the build
+# accept: the signature is all that signing added, the exe without it keeps
+# to the size limit, and its resources read back as the build's do.
+check_signed_exe() {  # MSI PRESET
+    exe=$(packed_exe "$1" vtnetcfg.exe)
+    rm -f "$work/unsigned.exe"
+    osslsigncode remove-signature -in "$exe" -out "$work/unsigned.exe" >/dev/null
+    cmp "$work/unsigned.exe" "$release/work/$2/ui/vtnetcfg.exe" ||
+        fail "signing changed $exe beyond its signature"
+    ctest --test-dir "$release/work/$2" -R '^vtnetcfg_at_most_64_kib$' --no-tests=error \
+        --output-on-failure >"$work/size.log" || { cat "$work/size.log" >&2; fail "size of $exe"; }
+    VTNETCFG_EXE_UNDER_TEST="$exe" ./scripts/wine-run.sh "build/$2/tests/win32/resource_tests.exe" \
+        --gtest_brief=1 || fail "resources of the signed $exe"
+}
+
+echo "== packages: version $version signed, version $higher unsigned"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=vtnetcfg package test" \
+    -addext extendedKeyUsage=codeSigning -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+printf 'throwaway\n' >"$work/password"
+openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -passout "file:$work/password" \
+    -out "$work/cert.p12"
+rm -f "$release"/*.msi
+./scripts/release.sh --out "$release" --cert "$work/cert.p12" --password-file "$work/password" \
+    >"$work/signed.log" 2>&1 || { cat "$work/signed.log" >&2; fail "the signed release"; }
+! grep -q UNSIGNED "$work/signed.log" || fail "the signed release says it is unsigned"
+./scripts/release.sh --out "$release" --version "$higher" \
+    >"$work/unsigned.log" 2>&1 || { cat "$work/unsigned.log" >&2; fail "the unsigned release"; }
+grep -q '^UNSIGNED: ' "$work/unsigned.log" || fail "the unsigned release does not say so"
+
+for arch in x64 x86; do
+    for package_version in "$version" "$higher"; do
+        check_package "$release/vtnetcfg-$package_version-$arch.msi" "$arch" "$package_version"
+    done
+done
+msi_x64=$release/vtnetcfg-$version-x64.msi
+msi_x86=$release/vtnetcfg-$version-x86.msi
+higher_x64=$release/vtnetcfg-$higher-x64.msi
+all_packages="$msi_x64 $msi_x86 $higher_x64 $release/vtnetcfg-$higher-x86.msi"
+# One UpgradeCode for every package; a ProductCode of its own for each.
+distinct() {  # PROPERTY: how many values it has across the packages
+    for msi in $all_packages; do msi_property "$msi" "$1"; done | sort -u | wc -l
+}
+expect "UpgradeCodes" "$(distinct UpgradeCode)" 1
+expect "ProductCodes" "$(distinct ProductCode)" 4
+
+echo "== signatures"
+check_signatures "$msi_x64" signed
+check_signatures "$msi_x86" signed
+check_signatures "$higher_x64" unsigned
+check_signed_exe "$msi_x64" win64
+check_signed_exe "$msi_x86" win32
+
+# ---------------------------------------------------------------------------
+# Under Wine: install, upgrade, refuse, remove.
+
+drive_c=$WINEPREFIX/drive_c
+work_w=$(winepath -w "$work")
+
+wine_text() {  # PROGRAM ARG...: its output, lines without CR
+    wine "$@" 2>/dev/null | tr -d '\r'
+}
+reg_value() {  # KEY NAME: the value's data as reg query shows it
+    wine_text reg query "$1" /v "$2" /reg:64 | sed -n "s/^    $2    REG_[A-Z_]*    //p"
+}
+path_entries() {  # the system PATH, one entry a line; Wine's removal leaves empty ones
+    reg_value "$environment" PATH | tr ';' '\n' | sed '/^$/d'
+}
+installed_files() {
+    find "$drive_c/Program Files/Vantrel" "$drive_c/Program Files (x86)/Vantrel" -type f \
+        2>/dev/null | sort || true
+}
+shortcuts() {  # Wine's installer puts them in the user's Start menu even for a machine
+    find "$drive_c/users" "$drive_c/ProgramData" -path "*/Start Menu/Programs/$product.lnk" | sort
+}
+product_entries() {  # how many entries of the installed-programs list, in both views, are ours
+    for key in "$uninstall_x64" "$uninstall_x86"; do
+        wine_text reg query "$key" /s /reg:64
+    done | grep -c "^    DisplayName    REG_SZ    $product\$" || true
+}
+driver_keys() {  # VTR41NET and every VTR41NETn, as reg export writes them
+    wine_text reg query "$services" /reg:64 | sed -n 's/^.*\\\(VTR41NET[^\\]*\)$/\1/p' |
+        while read -r key; do
+            wine reg export "$services\\$key" "$work_w\\key.reg" /y /reg:64 >/dev/null 2>&1
+            cat "$work/key.reg"
+        done
+}
+expect_driver_keys_untouched() {  # STEP
+    driver_keys >"$work/driver-keys.now"
+    cmp -s "$work/driver-keys" "$work/driver-keys.now" || fail "$1 changed the driver's keys"
+}
+
+# What an installer may leave in the prefix: the registry's software keys
+# (Software\Wine aside, where Wine keeps its settings and its run-time state;
+# the PATH and the driver's keys are compared on their own), and the files
+# and folders.
+save_prefix_state() {  # NAME
+    for key in 'HKLM\Software' 'HKCU\Software'; do
+        wine reg export "$key" "$work_w\\export.reg" /y /reg:64 >/dev/null 2>&1
+        iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r' |
+            awk '/^\[/ { skipping = ($0 ~ /^\[HKEY_[A-Z_]+\\Software\\Wine(\\|\])/) } !skipping'
+    done >"$work/$1.registry"
+    (cd "$drive_c" && find . | sort) >"$work/$1.files"
+}
+# Once it has run, Windows Installer keeps its own registration keys (empty)
+# and its cache folder, as on every Windows; Wine's removal also leaves the
+# emptied Vantrel folder. Nothing else may differ.
+expect_prefix_as_before() {  # STEP
+    save_prefix_state after
+    diff "$work/before.registry" "$work/after.registry" | grep '^[<>]' |
+        grep -v -e '^> \[HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer[]\\]' \
+            -e '^> \[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Installer[]\\]' \
+            -e '^> *$' >"$work/registry.diff" || true
+    expect "registry after $1" "$(cat "$work/registry.diff")" ""
+    expect "files removed by $1" "$(comm -23 "$work/before.files" "$work/after.files")" ""
+    comm -13 "$work/before.files" "$work/after.files" | while read -r left; do
+        case $left in
+            "./Program Files/Vantrel" | "./Program Files (x86)/Vantrel" | ./windows/Installer)
+                [ -z "$(ls -A "$drive_c/$left")" ] || fail "$1 left $left with files in it" ;;
+            *) fail "$1 left $left behind" ;;
+        esac
+    done
+    expect "PATH after $1" "$(path_entries)" "$(cat "$work/path")"
+}
+
+msiexec_qn() {  # /i|/x MSI
+    wine msiexec "$1" "$(winepath -w "$2")" /qn || fail "msiexec $1 $2 /qn ended with $?"
+}
+run_installed_package_test() {  # NAME VARIABLE=VALUE: one test of the e2e driver's
+    env "$2" ./scripts/wine-run.sh "$e2e_driver" --gtest_filter="InstalledPackage.$1" \
+        >"$work/e2e.log" 2>&1 || true
+    grep -q 'PASSED  \] 1 test' "$work/e2e.log" ||
+        { cat "$work/e2e.log" >&2; fail "InstalledPackage.$1"; }
+}
+
+expect_installed() {  # MSI VERSION PROGRAM_FILES UNINSTALL_KEY
+    dir_w="C:\\$3\\Vantrel\\IP Configuration"
+    dir="$drive_c/$3/Vantrel/IP Configuration"
+    expect "installed files" "$(installed_files)" "$dir/vtnetcfg.exe
+$dir/vtnetctl.exe"
+    for exe in vtnetcfg.exe vtnetctl.exe; do
+        cmp "$dir/$exe" "$(packed_exe "$1" "$exe")" ||
+            fail "the installed $exe is not the packed one"
+    done
+    expect "the installed vtnetctl --version" "$(wine_text "$dir_w\\vtnetctl.exe" --version)" \
+        "vtnetctl $2"
+    # By its bare name, found through the PATH as CreateProcess finds it. (Wine's
+    # cmd gives up at an empty PATH entry, and Wine's removal leaves one.)
+    expect "vtnetctl --version from the PATH" "$(wine_text vtnetctl --version)" "vtnetctl $2"
+    expect "PATH" "$(path_entries)" "$(cat "$work/path"; echo "$dir_w\\")"
+    code=$(msi_property "$1" ProductCode)
+    expect "installed-programs entry" "$(for name in DisplayName Publisher DisplayVersion; do
+        echo "$name=$(reg_value "$4\\$code" "$name")"; done)" "DisplayName=$product
+Publisher=Vantrel
+DisplayVersion=$2"
+    expect "entries in the installed-programs list" "$(product_entries)" 1
+    shortcut=$(shortcuts)
+    [ -n "$shortcut" ] && [ "$(echo "$shortcut" | wc -l)" = 1 ] || fail "shortcuts: [$shortcut]"
+    strings -a "$shortcut" | grep -qxF "$dir_w\\vtnetcfg.exe" ||
+        fail "the shortcut does not lead to $dir_w\\vtnetcfg.exe"
+    run_installed_package_test DialogShowsTheDemoRegistrysFirstAdapter \
+        "VTNETCFG_INSTALLED_EXE=$dir_w\\vtnetcfg.exe"
+}
+expect_removed() {  # MSI UNINSTALL_KEY
+    expect "files after removal" "$(installed_files)" ""
+    ! wine reg query "$2\\$(msi_property "$1" ProductCode)" /reg:64 >/dev/null 2>&1 ||
+        fail "the installed-programs entry of $1 is still there"
+    expect "entries in the installed-programs list" "$(product_entries)" 0
+    expect "shortcuts after removal" "$(shortcuts)" ""
+}
+
+wine regedit /S "$(pwd)/demo/demo-registry.reg"
+driver_keys >"$work/driver-keys"
+iconv -f UTF-16 -t UTF-8 "$work/driver-keys" | grep -q 'VTR41NET1\\Parameters\]' ||
+    fail "no demo registry to compare"
+path_entries >"$work/path"
+save_prefix_state before
+
+echo "== x64 package under Wine: install $version"
+msiexec_qn /i "$msi_x64"
+expect_installed "$msi_x64" "$version" "Program Files" "$uninstall_x64"
+expect_driver_keys_untouched "the install"
+
+echo "== upgrade to $higher"
+msiexec_qn /i "$higher_x64"
+expect_installed "$higher_x64" "$higher" "Program Files" "$uninstall_x64"
+! wine reg query "$uninstall_x64\\$(msi_property "$msi_x64" ProductCode)" /reg:64 >/dev/null 2>&1 ||
+    fail "the upgrade left the older entry"
+expect_driver_keys_untouched "the upgrade"
+
+echo "== $version over $higher: refused"
+run_installed_package_test OlderPackageIsRefusedWithItsMessage "VTNETCFG_OLDER_PACKAGE=$msi_x64"
+expect_installed "$higher_x64" "$higher" "Program Files" "$uninstall_x64"
+expect_driver_keys_untouched "the refused package"
+
+echo "== removal"
+msiexec_qn /x "$higher_x64"
+expect_removed "$higher_x64" "$uninstall_x64"
+expect_driver_keys_untouched "the removal"
+expect_prefix_as_before "the removal of the x64 package"
+
+echo "== x86 package under Wine: install $version, remove"
+msiexec_qn /i "$msi_x86"
+expect_installed "$msi_x86" "$version" "Program Files (x86)" "$uninstall_x86"
+msiexec_qn /x "$msi_x86"
+expect_removed "$msi_x86" "$uninstall_x86"
+expect_driver_keys_untouched "the x86 package"
+expect_prefix_as_before "the removal of the x86 package"
+echo "packages: all checks passed"
