@@ -34,6 +34,7 @@ BOOL CALLBACK MatchDialog(HWND hWnd, LPARAM lParam)
 }  // namespace
 
 Child::Child(std::string strCommandLine, HANDLE hStdHandles, DWORD dwCreationFlags)
+    : m_strCommandLine(strCommandLine)
 {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -62,7 +63,7 @@ Child::~Child()
 DWORD Child::Wait() const
 {
     if (WaitForSingleObject(m_pi.hProcess, WAIT_LIMIT_MS) != WAIT_OBJECT_0)
-        Fail("a program did not end");
+        Fail(("this program did not end: " + m_strCommandLine).c_str());
     DWORD dwExitCode = 0;
     GetExitCodeProcess(m_pi.hProcess, &dwExitCode);
     return dwExitCode;

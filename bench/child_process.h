@@ -34,6 +34,7 @@ public:
 private:
     HWND FindDialog() const;
 
+    std::string m_strCommandLine;  // to name the program when it fails
     PROCESS_INFORMATION m_pi = {};
     double m_dStartMs = 0;
 };
