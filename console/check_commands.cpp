@@ -12,11 +12,8 @@
 
 int RunCheckCommand(const CommandLine& line, CommandSession& session)
 {
-    IpParameterSet defaults;
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
-        SetDefault(defaults, i);
     IpParameterSet desired;
-    const int nFailedCheck = DesiredSet(line, defaults, &desired);
+    const int nFailedCheck = DesiredSet(line, DefaultParameterSet(), &desired);
     if (nFailedCheck != CHECKS_PASSED)
         return ReportFailedCheck(session, nFailedCheck, "");
     Writer& out = session.out;

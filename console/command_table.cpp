@@ -1,6 +1,7 @@
 #include "console/commands.h"
 #include "console/exit_codes.h"
 #include "console/parameter_table.h"
+#include "console/value_forms.h"
 #include "console/vtnetctl.h"
 
 namespace {
@@ -65,7 +66,11 @@ void WriteValuesHelp(Writer& out)
 {
     out.Line().Text("Values (names in any case; numbers in decimal, or 0x and hexadecimal):").Line();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
-        out.Text("  ").Text(ParameterValueName(i)).Column(19).Text(ParameterInfoOf(i).pszAccepted).Line();
+    {
+        out.Text("  ").Text(ParameterValueName(i)).Column(19);
+        WriteAcceptedText(out, i);
+        out.Line();
+    }
 }
 
 void WriteExitCodesHelp(Writer& out)

@@ -6,12 +6,11 @@
 namespace {
 
 constexpr ParameterInfo PARAMETER_INFO[PARAMETER_COUNT] = {
-    {true, MTU_SIZE_MIN, MTU_SIZE_MAX, "at most 23 x BufferSize",
-     "140 - 65280, at most 23 x BufferSize"},
-    {true, BUFFER_COUNT_MIN, BUFFER_COUNT_MAX, nullptr, "8 - 128"},
-    {true, BUFFER_SIZE_MIN, BUFFER_SIZE_MAX, nullptr, "512 - 65536"},
-    {false, 0, 0, "0, or 24 up to BufferSize - 1", "0, or 24 up to BufferSize - 1"},
-    {false, 0, 0, "empty, or exactly 16 characters", "empty, or exactly 16 characters"},
+    {true, MTU_SIZE_MIN, MTU_SIZE_MAX, "at most 23 x BufferSize"},
+    {true, BUFFER_COUNT_MIN, BUFFER_COUNT_MAX, nullptr},
+    {true, BUFFER_SIZE_MIN, BUFFER_SIZE_MAX, nullptr},
+    {false, 0, 0, "0, or 24 up to BufferSize - 1"},
+    {false, 0, 0, "empty, or exactly 16 characters"},
 };
 
 static_assert(MTU_BUFFERS_MAX == 23 && HEADER_SPLIT_SIZE_MIN == 24 && NODE_NAME_LENGTH == 16,
@@ -30,6 +29,14 @@ std::size_t FindParameter(const char* pszName, std::size_t nLength)
         if (EqualNoCase(ParameterValueName(i), pszName, nLength))
             return i;
     return PARAMETER_COUNT;
+}
+
+IpParameterSet DefaultParameterSet()
+{
+    IpParameterSet set;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        SetDefault(set, i);
+    return set;
 }
 
 void SetDefault(IpParameterSet& set, std::size_t i)

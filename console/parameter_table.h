@@ -13,7 +13,6 @@ struct ParameterInfo {
     uint32_t lMin;
     uint32_t lMax;
     const char* pszRule;   // the rest of what is accepted, or nullptr
-    const char* pszAccepted;  // all of it, for people
 };
 
 const ParameterInfo& ParameterInfoOf(std::size_t i);
@@ -23,5 +22,8 @@ std::size_t FindParameter(const char* pszName, std::size_t nLength);
 
 // The default a load shows for a value that cannot be read, into the set.
 void SetDefault(IpParameterSet& set, std::size_t i);
+
+// All five defaults.
+IpParameterSet DefaultParameterSet();
 
 #endif

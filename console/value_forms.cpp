@@ -114,18 +114,28 @@ void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter)
     json.Key("adapter").String(&cAdapter, 1);
 }
 
+void WriteAcceptedText(Writer& writer, std::size_t i)
+{
+    const ParameterInfo& info = ParameterInfoOf(i);
+    if (info.bHasRange)
+        writer.Unsigned(info.lMin).Text(" - ").Unsigned(info.lMax).Text(info.pszRule != nullptr ? ", " : "");
+    if (info.pszRule != nullptr)
+        writer.Text(info.pszRule);
+}
+
 void WriteValuesText(Writer& writer, const StoredParameters& stored)
 {
-    IpParameterSet defaults;
+    const IpParameterSet defaults = DefaultParameterSet();
     writer.Text("Value").Column(COLUMN_VALUE).Text("Effective").Column(COLUMN_STORED).Text("Stored");
     writer.Column(COLUMN_ACCEPTED).Text("Accepted").Column(COLUMN_DEFAULT).Text("Default").Line();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        SetDefault(defaults, i);
         writer.Text(ParameterValueName(i)).Column(COLUMN_VALUE);
         WriteValueText(writer, stored.effective, i);
         writer.Column(COLUMN_STORED);
         WriteStoredText(writer, stored, i);
-        writer.Column(COLUMN_ACCEPTED).Text(ParameterInfoOf(i).pszAccepted).Column(COLUMN_DEFAULT);
+        writer.Column(COLUMN_ACCEPTED);
+        WriteAcceptedText(writer, i);
+        writer.Column(COLUMN_DEFAULT);
         WriteValueText(writer, defaults, i);
         writer.Line();
     }
@@ -133,13 +143,12 @@ void WriteValuesText(Writer& writer, const StoredParameters& stored)
 
 void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
 {
-    IpParameterSet defaults;
+    const IpParameterSet defaults = DefaultParameterSet();
     json.BeginObject();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         const StoredValue& value = stored.values[i];
         const ParameterInfo& info = ParameterInfoOf(i);
         char acOther[16];
-        SetDefault(defaults, i);
         json.Key(ParameterValueName(i)).BeginObject().Key("value");
         WriteValueJson(json, stored.effective, i);
         json.Key("stored").Bool(IsStored(stored, i));

@@ -35,6 +35,9 @@ void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
 // The "computer" and "adapter" members every document starts with.
 void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter);
 
+// What a parameter accepts, for people: its range, its rule, or both.
+void WriteAcceptedText(Writer& writer, std::size_t i);
+
 // show's table of the five values.
 void WriteValuesText(Writer& writer, const StoredParameters& stored);
 
