@@ -1,6 +1,5 @@
 // check and export: a set put through the checks, then shown or written out.
-#include <cstring>
-
+#include "console/check_report.h"
 #include "console/commands.h"
 #include "console/desired_set.h"
 #include "console/exit_codes.h"
@@ -12,15 +11,15 @@
 
 int RunCheckCommand(const CommandLine& line, CommandSession& session)
 {
-    IpParameterSet desired;
-    const int nFailedCheck = DesiredSet(line, DefaultParameterSet(), &desired);
-    if (nFailedCheck != CHECKS_PASSED)
-        return ReportFailedCheck(session, nFailedCheck, "");
+    DesiredSet desired;
+    BuildDesiredSet(RequestFromCommandLine(line), &desired);
+    if (!MayBeWritten(desired))
+        return ReportRefusedSet(session, line, nullptr, nullptr, desired, "");
     Writer& out = session.out;
     out.Text("The values pass every check:");
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         out.Text(i == 0 ? " " : ", ").Text(ParameterValueName(i)).Char('=');
-        WriteValueText(out, desired, i);
+        WriteValueText(out, desired.set, i);
     }
     out.Line();
     return EXIT_OK;
@@ -33,10 +32,12 @@ int RunExportCommand(const CommandLine& line, CommandSession& session)
     const int nExit = QueryAdapterValues(session, line, &key, &stored);
     if (nExit != EXIT_OK)
         return nExit;
-    const int nFailedCheck = CheckParameterSet(
-        stored.effective, static_cast<uint32_t>(std::strlen(stored.effective.acAdapterNodeName)));
-    if (nFailedCheck != CHECKS_PASSED)
-        return ReportFailedCheck(session, nFailedCheck, "; set valid values before exporting them");
+    DesiredSet effective;
+    BuildDesiredSet(ValueRequest{}, stored, &effective);
+    // The file holds what the dialog shows, a default for an unreadable value included.
+    effective.nUnreadable = PARAMETER_COUNT;
+    if (effective.nFailedCheck != CHECKS_PASSED)
+        return ReportRefusedSet(session, line, &key, &stored, effective, " Set valid values before exporting them.");
     if (!FitsRegFile(stored.effective)) {
         session.Error().Text("the node name holds a line break, which a registry file cannot carry").Line();
         return EXIT_OTHER_FAILURE;

@@ -11,29 +11,19 @@ namespace {
 // The longest DNS name.
 constexpr std::size_t COMPUTER_NAME_MAX = 255;
 
-struct OptionSpec {
-    const char* pszLong;
-    const char* pszSlash;
-    unsigned option;  // 0: --help
-    bool bTakesValue;
-};
-
-constexpr OptionSpec OPTIONS[] = {
-    {"--json", "/json", OPTION_JSON, false},
-    {"--what-if", "/whatif", OPTION_WHAT_IF, false},
-    {"--computer", "/computer", OPTION_COMPUTER, true},
-    {"--as", "/as", OPTION_AS, true},
-    {"--help", "/?", 0, false},
-};
-
 bool Is(const char* pszKnown, const char* pszArg)
 {
     return EqualNoCase(pszKnown, pszArg, std::strlen(pszArg));
 }
 
+constexpr const char* HELP_FORMS[] = {"--help", "-h", "-?", "/?", "/help"};
+
 bool IsHelp(const char* pszArg)
 {
-    return Is("--help", pszArg) || Is("-h", pszArg) || Is("/?", pszArg) || Is("/help", pszArg);
+    for (const char* pszForm : HELP_FORMS)
+        if (Is(pszForm, pszArg))
+            return true;
+    return false;
 }
 
 bool IsVersion(const char* pszArg)
@@ -46,6 +36,8 @@ bool IsComputerPrefix(const char* pszArg)
     return pszArg[0] == '\\' && pszArg[1] == '\\';
 }
 
+struct OptionSpec;
+
 // Parses the arguments of one command. Every failure writes one line that
 // starts with the program's name and ends by pointing to the command's help.
 class Parser {
@@ -55,25 +47,34 @@ public:
     {
     }
 
-    bool Argument(const char* const* ppszArgs, int nArgs, int& i)
+    bool Argument(const char* const* ppszArgs, int nArgs, int& i);
+
+    bool Help(const char*, const char*)
     {
-        const char* pszArg = ppszArgs[i];
-        for (const OptionSpec& option : OPTIONS) {
-            if (Is(option.pszLong, pszArg) || Is(option.pszSlash, pszArg) ||
-                (option.option == 0 && IsHelp(pszArg)))
-                return Option(option, pszArg,
-                              option.bTakesValue && i + 1 < nArgs ? ppszArgs[++i] : nullptr);
-        }
-        if (IsComputerPrefix(pszArg))
-            return Computer(pszArg, pszArg + 2);
-        if (pszArg[0] == '-' || pszArg[0] == '/') {
-            if (pszArg[0] == '-' && pszArg[1] != '-' && pszArg[1] != '\0')
-                return Adapter(pszArg);
-            return Fail("unknown option '").Text(pszArg).Text("'"), End();
-        }
-        if (std::strchr(pszArg, '=') != nullptr)
-            return Assignment(pszArg);
-        return Name(pszArg);
+        m_line.bHelp = true;
+        return true;
+    }
+
+    bool Json(const char*, const char*)
+    {
+        m_line.bJson = true;
+        return true;
+    }
+
+    bool WhatIf(const char*, const char*)
+    {
+        m_line.bWhatIf = true;
+        return true;
+    }
+
+    bool ComputerOption(const char* pszArg, const char* pszValue)
+    {
+        return Computer(pszArg, IsComputerPrefix(pszValue) ? pszValue + 2 : pszValue);
+    }
+
+    bool ExportAs(const char*, const char* pszValue)
+    {
+        return AdapterChar(pszValue, pszValue, &m_line.cExportAs);
     }
 
     bool Finish()
@@ -103,28 +104,7 @@ private:
         return End();
     }
 
-    bool Option(const OptionSpec& option, const char* pszArg, const char* pszValue)
-    {
-        if (option.option == 0) {
-            m_line.bHelp = true;
-            return true;
-        }
-        if (!Allowed(option.option, pszArg))
-            return false;
-        if (option.bTakesValue && pszValue == nullptr)
-            return Fail("'").Text(pszArg).Text("' needs a value"), End();
-        switch (option.option) {
-        case OPTION_JSON:
-            m_line.bJson = true;
-            return true;
-        case OPTION_WHAT_IF:
-            m_line.bWhatIf = true;
-            return true;
-        case OPTION_COMPUTER:
-            return Computer(pszArg, IsComputerPrefix(pszValue) ? pszValue + 2 : pszValue);
-        }
-        return ExportAs(pszValue);
-    }
+    bool Option(const OptionSpec& option, const char* pszArg, const char* pszValue);
 
     bool Computer(const char* pszArg, const char* pszName)
     {
@@ -157,11 +137,6 @@ private:
     bool Adapter(const char* pszArg)
     {
         return Allowed(OPTION_ADAPTER, pszArg) && AdapterChar(pszArg, pszArg + 1, &m_line.cAdapter);
-    }
-
-    bool ExportAs(const char* pszValue)
-    {
-        return AdapterChar(pszValue, pszValue, &m_line.cExportAs);
     }
 
     // The value name of a NAME=VALUE or a NAME, marked as named.
@@ -205,6 +180,12 @@ private:
 
     bool Name(const char* pszArg)
     {
+        const bool bValueName = FindParameter(pszArg, std::strlen(pszArg)) != PARAMETER_COUNT;
+        if ((m_command.options & OPTION_NAMES) == 0 && (m_command.options & OPTION_ASSIGNMENTS) != 0 &&
+            bValueName)
+            return Fail("'").Text(m_command.pszName).Text("' takes NAME=VALUE, as in ").Text(pszArg)
+                       .Text("=VALUE; '").Text(pszArg).Text("' has no '='"),
+                   End();
         if ((m_command.options & OPTION_NAMES) == 0)
             return Fail("unexpected argument '").Text(pszArg).Text("'"), End();
         std::size_t i = 0;
@@ -223,6 +204,51 @@ private:
     CommandLine& m_line;
     Writer& m_err;
 };
+
+// Each option in its forms, matched without regard to case, and the
+// handler of what it gives. 0: applies to every command.
+struct OptionSpec {
+    const char* apszForms[sizeof HELP_FORMS / sizeof HELP_FORMS[0]];
+    unsigned option;
+    bool bTakesValue;
+    bool (Parser::*pfnTake)(const char* pszArg, const char* pszValue);
+};
+
+constexpr OptionSpec OPTIONS[] = {
+    {{"--json", "/json"}, OPTION_JSON, false, &Parser::Json},
+    {{"--what-if", "--whatif", "/whatif"}, OPTION_WHAT_IF, false, &Parser::WhatIf},
+    {{"--computer", "/computer"}, OPTION_COMPUTER, true, &Parser::ComputerOption},
+    {{"--as", "/as"}, OPTION_AS, true, &Parser::ExportAs},
+    {{HELP_FORMS[0], HELP_FORMS[1], HELP_FORMS[2], HELP_FORMS[3], HELP_FORMS[4]}, 0, false, &Parser::Help},
+};
+
+bool Parser::Argument(const char* const* ppszArgs, int nArgs, int& i)
+{
+    const char* pszArg = ppszArgs[i];
+    for (const OptionSpec& option : OPTIONS)
+        for (const char* pszForm : option.apszForms)
+            if (pszForm != nullptr && Is(pszForm, pszArg))
+                return Option(option, pszArg, option.bTakesValue && i + 1 < nArgs ? ppszArgs[++i] : nullptr);
+    if (IsComputerPrefix(pszArg))
+        return Computer(pszArg, pszArg + 2);
+    if (pszArg[0] == '-' || pszArg[0] == '/') {
+        if (pszArg[0] == '-' && pszArg[1] != '-' && pszArg[1] != '\0')
+            return Adapter(pszArg);
+        return Fail("unknown option '").Text(pszArg).Text("'"), End();
+    }
+    if (std::strchr(pszArg, '=') != nullptr)
+        return Assignment(pszArg);
+    return Name(pszArg);
+}
+
+bool Parser::Option(const OptionSpec& option, const char* pszArg, const char* pszValue)
+{
+    if (option.option != 0 && !Allowed(option.option, pszArg))
+        return false;
+    if (option.bTakesValue && pszValue == nullptr)
+        return Fail("'").Text(pszArg).Text("' needs a value"), End();
+    return (this->*option.pfnTake)(pszArg, pszValue);
+}
 
 int DigitValue(char ch, uint32_t lBase)
 {

@@ -25,6 +25,11 @@ int ConnectRegistry(CommandSession& session, const CommandLine& line)
     const uint32_t lReturnCode = session.platform.ConnectRegistry(line.pszComputer, &session.pRegistry);
     if (lReturnCode == RESULT_SUCCESS)
         return EXIT_OK;
+    if (line.pszComputer == nullptr) {
+        session.Error().Text("cannot reach this computer's registry");
+        session.EndWithCode(lReturnCode);
+        return EXIT_NOT_READABLE;
+    }
     session.Error().Text("cannot reach the registry of \\\\").Text(line.pszComputer);
     session.EndWithCode(lReturnCode, "the Remote Registry service must be running there");
     return EXIT_NOT_READABLE;
@@ -64,6 +69,18 @@ int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess a
     const uint32_t lReturnCode = OpenParametersKey(registry, access, pKey->hKey, pKey->acRegPath);
     if (lReturnCode == RESULT_SUCCESS)
         return EXIT_OK;
+    if (lReturnCode == RESULT_FILE_NOT_FOUND) {
+        session.Error().Text("adapter ").Char(pKey->cAdapter).Text(" is not configured on ");
+        if (line.pszComputer != nullptr)
+            session.err.Text("\\\\").Text(line.pszComputer);
+        else
+            session.err.Text("this computer");
+        session.err.Text(" (no key ");
+        WriteKeyName(session.err, pKey->acRegPath);
+        session.err.Char(')');
+        session.EndWithCode(lReturnCode);
+        return EXIT_NOT_READABLE;
+    }
     session.Error().Text("cannot open ");
     WriteKeyName(session.err, pKey->acRegPath);
     const bool bNeedsElevation = lReturnCode == RESULT_ACCESS_DENIED && access != KeyAccess::Query;

@@ -29,18 +29,25 @@ constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
 struct OptionHelp {
     unsigned option;
+    const char* pszForm;
     const char* pszText;
 };
 
 constexpr OptionHelp OPTION_HELP[] = {
-    {OPTION_ADAPTER, "-N               the adapter by its character (-2 is VTR41NET2); without it,\r\n"
-                     "                 the adapter \"Bind\" names. No other adapter is ever tried."},
-    {OPTION_COMPUTER, "--computer NAME  that computer's registry, through its Remote Registry\r\n"
-                      "                 service; also \\\\NAME. /computer NAME"},
-    {OPTION_JSON, "--json           one JSON document on standard output. /json"},
-    {OPTION_WHAT_IF, "--what-if        everything but the writes: shows what would change. /whatif"},
-    {OPTION_AS, "--as M           the file names adapter M's key instead. /as M"},
+    {OPTION_ADAPTER, "-N",
+     "the adapter by its character (-2 is VTR41NET2); without it, the adapter \"Bind\" names. "
+     "No other adapter is ever tried."},
+    {OPTION_COMPUTER, "--computer NAME",
+     "that computer's registry, through its Remote Registry service; also \\\\NAME. /computer NAME"},
+    {OPTION_JSON, "--json", "one JSON document on standard output. /json"},
+    {OPTION_WHAT_IF, "--what-if", "everything but the writes: shows what would change. --whatif, /whatif"},
+    {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
 };
+
+// Columns of the help: what is explained starts at one column throughout.
+constexpr std::size_t COLUMN_USAGE = 17;
+constexpr std::size_t COLUMN_SUMMARY = 10;
+constexpr std::size_t COLUMN_EXPLAINED = 19;
 
 struct ExitCodeHelp {
     int nCode;
@@ -51,7 +58,7 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
     {EXIT_OK, "success, including \"nothing to change\""},
     {EXIT_OTHER_FAILURE, "any other failure"},
     {EXIT_USAGE, "the command line is wrong"},
-    {EXIT_CHECK_FAILED, "a value fails a check; nothing was written"},
+    {EXIT_CHECK_FAILED, "a check fails, or an unreadable value is not named; nothing was written"},
     {EXIT_NOT_READABLE, "the computer, a key or a value could not be reached, opened or read"},
     {EXIT_WRITE_RESTORED, "a write failed; every value written before it was put back"},
     {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
@@ -59,16 +66,23 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
 
 void WriteUsageLine(Writer& out, const CommandSpec& command)
 {
-    out.Text("  vtnetctl ").Text(command.pszName).Column(17).Text(command.pszArguments).Line();
+    out.Text("  vtnetctl ").Text(command.pszName).Column(COLUMN_USAGE).Paragraph(command.pszArguments);
+}
+
+void WriteOptionHelp(Writer& out, const OptionHelp& help)
+{
+    out.Text("  ").Text(help.pszForm).Column(COLUMN_EXPLAINED).Paragraph(help.pszText);
 }
 
 void WriteValuesHelp(Writer& out)
 {
+    const IpParameterSet defaults = DefaultParameterSet();
     out.Line().Text("Values (names in any case; numbers in decimal, or 0x and hexadecimal):").Line();
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
-    {
-        out.Text("  ").Text(ParameterValueName(i)).Column(19);
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        out.Text("  ").Text(ParameterValueName(i)).Column(COLUMN_EXPLAINED);
         WriteAcceptedText(out, i);
+        out.Text("; default ");
+        WriteValueText(out, defaults, i);
         out.Line();
     }
 }
@@ -82,18 +96,21 @@ void WriteExitCodesHelp(Writer& out)
 
 void WriteToolHelp(Writer& out)
 {
-    out.Text("vtnetctl: reads and writes the IP parameters of the VTR41NET driver's adapters,").Line();
-    out.Text("with the checks of the Vantrel IP Configuration Utility.").Line().Line();
+    out.Paragraph("vtnetctl: reads and writes the IP parameters of the VTR41NET driver's adapters, "
+                  "with the checks of the Vantrel IP Configuration Utility. Changes need an elevated "
+                  "prompt (Run as administrator); reading does not.");
+    out.Line();
     out.Text("Usage:").Line();
     for (const CommandSpec& command : COMMANDS)
         WriteUsageLine(out, command);
-    out.Text("  vtnetctl --help | -h | /?    vtnetctl COMMAND --help    vtnetctl --version").Line();
+    out.Text("  vtnetctl --help | -h | -? | /?    vtnetctl COMMAND --help").Line();
+    out.Text("  vtnetctl --version").Line();
     out.Line().Text("Commands:").Line();
     for (const CommandSpec& command : COMMANDS)
-        out.Text("  ").Text(command.pszName).Column(10).Text(command.pszSummary).Line();
+        out.Text("  ").Text(command.pszName).Column(COLUMN_SUMMARY).Paragraph(command.pszSummary);
     out.Line().Text("Options:").Line();
     for (const OptionHelp& help : OPTION_HELP)
-        out.Text("  ").Text(help.pszText).Line();
+        WriteOptionHelp(out, help);
     WriteValuesHelp(out);
     WriteExitCodesHelp(out);
 }
@@ -102,7 +119,7 @@ void WriteCommandHelp(Writer& out, const CommandSpec& command)
 {
     out.Text("Usage:").Line();
     WriteUsageLine(out, command);
-    out.Line().Text(command.pszSummary).Line();
+    out.Line().Paragraph(command.pszSummary);
     bool bAnyOption = false;
     for (const OptionHelp& help : OPTION_HELP) {
         if ((command.options & help.option) == 0)
@@ -110,7 +127,7 @@ void WriteCommandHelp(Writer& out, const CommandSpec& command)
         if (!bAnyOption)
             out.Line().Text("Options:").Line();
         bAnyOption = true;
-        out.Text("  ").Text(help.pszText).Line();
+        WriteOptionHelp(out, help);
     }
     if ((command.options & (OPTION_ASSIGNMENTS | OPTION_NAMES)) != 0)
         WriteValuesHelp(out);

@@ -13,9 +13,6 @@ int RunSetCommand(const CommandLine& line, CommandSession& session);
 int RunCheckCommand(const CommandLine& line, CommandSession& session);
 int RunExportCommand(const CommandLine& line, CommandSession& session);
 
-// Reports a failed check. Returns EXIT_CHECK_FAILED.
-int ReportFailedCheck(CommandSession& session, int nStringId, const char* pszAfter);
-
 // Reads the five values of the open key, reporting a failed read. Returns
 // EXIT_OK or the exit code.
 int ReadAdapterValues(CommandSession& session, const AdapterKey& key, StoredParameters* pStored);

@@ -27,6 +27,16 @@ public:
     virtual std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                                     std::size_t nCapacity) = 0;
 
+    // UTF-16 text in the system's ANSI code page, exactly: false when a
+    // character has no form there of its own (no best fit, no default
+    // character) or the bytes would not fit nCapacity. *pnBytes tells how
+    // many were stored.
+    virtual bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
+                             std::size_t* pnBytes) = 0;
+
+    // The number of the system's ANSI code page, as messages name it.
+    virtual uint32_t AnsiCodePage() = 0;
+
     // The registry of the named computer, or of this one for nullptr. On
     // success *ppRegistry stays valid for the rest of the run.
     virtual uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) = 0;

@@ -3,32 +3,69 @@
 #include <cstring>
 
 #include "console/parameter_table.h"
-#include "params/parameter_checks.h"
 
-int DesiredSet(const CommandLine& line, const IpParameterSet& start, IpParameterSet* pDesired)
+namespace {
+
+void ApplyRequest(const ValueRequest& request, DesiredSet* pDesired)
 {
+    pDesired->pszNodeName = pDesired->set.acAdapterNodeName;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        if (request.abReset[i]) {
+            SetDefault(pDesired->set, i);
+            pDesired->origins[i] = ValueOrigin::Default;
+        } else if (request.abGiven[i]) {
+            if (i == NODE_NAME_INDEX)
+                pDesired->pszNodeName = request.pszNodeName;
+            else
+                pDesired->set.*NUMERIC_PARAMETERS[i].plMember = request.alNumbers[i];
+            pDesired->origins[i] = ValueOrigin::Given;
+        }
+    }
+    const std::size_t nLength = std::strlen(pDesired->pszNodeName);
+    pDesired->nFailedCheck = CheckParameterSet(pDesired->set, static_cast<uint32_t>(nLength));
+    if (pDesired->nFailedCheck == CHECKS_PASSED)
+        std::memmove(pDesired->set.acAdapterNodeName, pDesired->pszNodeName, nLength + 1);
+}
+
+}  // namespace
+
+ValueRequest RequestFromCommandLine(const CommandLine& line)
+{
+    ValueRequest request;
     const bool bResets = (line.pCommand->options & OPTION_NAMES) != 0;
     bool bAnyNamed = false;
     for (bool bNamed : line.abNamed)
         bAnyNamed = bAnyNamed || bNamed;
-
-    *pDesired = start;
-    // The name given on the command line may be of any length until checked.
-    const char* pszNodeName = pDesired->acAdapterNodeName;
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        if (bResets && (line.abNamed[i] || !bAnyNamed))
-            SetDefault(*pDesired, i);
-        else if (!line.abNamed[i])
-            continue;
-        else if (i == NODE_NAME_INDEX)
-            pszNodeName = line.pszNodeName;
-        else
-            pDesired->*NUMERIC_PARAMETERS[i].plMember = line.alNumbers[i];
+        request.abReset[i] = bResets && (line.abNamed[i] || !bAnyNamed);
+        request.abGiven[i] = !bResets && line.abNamed[i];
     }
+    std::memcpy(request.alNumbers, line.alNumbers, sizeof request.alNumbers);
+    request.pszNodeName = line.pszNodeName;
+    return request;
+}
 
-    const std::size_t nLength = std::strlen(pszNodeName);
-    const int nFailed = CheckParameterSet(*pDesired, static_cast<uint32_t>(nLength));
-    if (nFailed == CHECKS_PASSED)
-        std::memmove(pDesired->acAdapterNodeName, pszNodeName, nLength + 1);
-    return nFailed;
+void BuildDesiredSet(const ValueRequest& request, const StoredParameters& stored, DesiredSet* pDesired)
+{
+    pDesired->set = stored.effective;
+    pDesired->nUnreadable = PARAMETER_COUNT;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        pDesired->origins[i] = IsStored(stored, i) ? ValueOrigin::Stored : ValueOrigin::Default;
+        // The default stands in for bytes that are really there: they are
+        // replaced only when the request names the value.
+        const bool bUnreadable = stored.values[i].Present() && stored.problems[i] != ValueProblem::None;
+        if (bUnreadable && !request.abGiven[i] && !request.abReset[i] &&
+            pDesired->nUnreadable == PARAMETER_COUNT)
+            pDesired->nUnreadable = i;
+    }
+    ApplyRequest(request, pDesired);
+}
+
+void BuildDesiredSet(const ValueRequest& request, DesiredSet* pDesired)
+{
+    pDesired->set = DefaultParameterSet();
+    pDesired->nUnreadable = PARAMETER_COUNT;
+    for (ValueOrigin& origin : pDesired->origins)
+        origin = ValueOrigin::Default;
+    ApplyRequest(request, pDesired);
 }

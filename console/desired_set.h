@@ -1,14 +1,55 @@
 #ifndef VTNETCFG_CONSOLE_DESIRED_SET_H
 #define VTNETCFG_CONSOLE_DESIRED_SET_H
 
-#include "console/command_line.h"
-#include "params/ip_parameter_set.h"
+#include <cstddef>
+#include <cstdint>
 
-// The set a command asks for: the starting set with the command line's
-// values applied (NAME=VALUE gives the value, a bare NAME or a reset of all
-// gives the default), put through the six checks in their order. Returns
-// CHECKS_PASSED, or the string ID of the first check that fails; *pDesired
-// is complete only when they pass.
-int DesiredSet(const CommandLine& line, const IpParameterSet& start, IpParameterSet* pDesired);
+#include "console/command_line.h"
+#include "console/stored_values.h"
+#include "params/ip_parameter_set.h"
+#include "params/parameter_checks.h"
+
+// What a command asks of each value: a value given, its default, or, for
+// the rest, the value it has now.
+struct ValueRequest {
+    bool abGiven[PARAMETER_COUNT] = {};
+    bool abReset[PARAMETER_COUNT] = {};
+    uint32_t alNumbers[NUMERIC_PARAMETER_COUNT] = {};
+    const char* pszNodeName = "";  // of any length until it is checked
+};
+
+// NAME=VALUE gives a value; reset's names, or all five when it names none,
+// are reset.
+ValueRequest RequestFromCommandLine(const CommandLine& line);
+
+// Where a value of the desired set comes from, as messages name it.
+enum class ValueOrigin : unsigned char {
+    Stored,   // read from the registry
+    Default,  // absent, unreadable or reset: the default
+    Given,    // by the command
+};
+
+// The set a request asks for, and whether it may be written.
+struct DesiredSet {
+    IpParameterSet set;  // its node name only when the checks pass
+    const char* pszNodeName;
+    ValueOrigin origins[PARAMETER_COUNT];
+    // A value stored in a form that cannot be read, which the request would
+    // replace with its default without naming it; or PARAMETER_COUNT.
+    std::size_t nUnreadable;
+    int nFailedCheck;  // CHECKS_PASSED or the string ID of the first check that fails
+};
+
+// The request applied to the stored values; the set is refused for an
+// unreadable value it leaves alone before it is put through the six checks.
+void BuildDesiredSet(const ValueRequest& request, const StoredParameters& stored, DesiredSet* pDesired);
+
+// The same without a registry: the values not given are the defaults.
+void BuildDesiredSet(const ValueRequest& request, DesiredSet* pDesired);
+
+inline bool MayBeWritten(const DesiredSet& desired)
+{
+    return desired.nUnreadable == PARAMETER_COUNT && desired.nFailedCheck == CHECKS_PASSED;
+}
 
 #endif

@@ -31,11 +31,11 @@ Writer& Writer::Unsigned(uint32_t lValue)
     return Chars(acDigits, DecimalDigits(lValue, acDigits));
 }
 
-Writer& Writer::Hex(uint32_t lValue, int nDigits)
+Writer& Writer::Hex(uint32_t lValue, int nDigits, HexCase hexCase)
 {
-    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
+    const char* pszDigits = hexCase == HexCase::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
     for (int nShift = (nDigits - 1) * 4; nShift >= 0; nShift -= 4)
-        Char(HEX_DIGITS[(lValue >> nShift) & 0xFu]);
+        Char(pszDigits[(lValue >> nShift) & 0xFu]);
     return *this;
 }
 
@@ -50,6 +50,33 @@ Writer& Writer::Column(std::size_t nColumn)
 Writer& Writer::Line()
 {
     return Text("\r\n");
+}
+
+Writer& Writer::Paragraph(const char* psz)
+{
+    const std::size_t nIndent = m_nColumn;
+    while (*psz != '\0') {
+        // The longest run of words that fits what is left of the line.
+        const std::size_t nRoom = LINE_WIDTH > m_nColumn ? LINE_WIDTH - m_nColumn : 0;
+        std::size_t nTake = std::strlen(psz);
+        if (nTake > nRoom) {
+            nTake = nRoom;
+            while (nTake > 0 && psz[nTake] != ' ')
+                --nTake;
+            if (nTake == 0)
+                nTake = std::strcspn(psz, " ");
+        }
+        Chars(psz, nTake);
+        psz += nTake;
+        while (*psz == ' ')
+            ++psz;
+        if (*psz == '\0')
+            break;
+        Line();
+        for (std::size_t n = 0; n < nIndent; ++n)
+            Char(' ');
+    }
+    return Line();
 }
 
 void Writer::Flush()

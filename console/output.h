@@ -6,6 +6,9 @@
 
 #include "console/console_platform.h"
 
+// Text lines fit a console of 80 columns without making it wrap.
+constexpr std::size_t LINE_WIDTH = 79;
+
 // Buffered text for one output stream. Lines end in CR LF, as Windows
 // programs write them; columns count bytes.
 class Writer {
@@ -19,11 +22,16 @@ public:
     Writer& Chars(const char* pch, std::size_t nBytes);
     Writer& Char(char ch);
     Writer& Unsigned(uint32_t lValue);
-    // Exactly nDigits lower-case hexadecimal digits.
-    Writer& Hex(uint32_t lValue, int nDigits);
+    // Exactly nDigits hexadecimal digits: lower case, as .reg files have
+    // them, or upper case, as characters are named (U+00E9).
+    enum class HexCase { Lower, Upper };
+    Writer& Hex(uint32_t lValue, int nDigits, HexCase hexCase = HexCase::Lower);
     // Spaces up to the column, and at least one.
     Writer& Column(std::size_t nColumn);
     Writer& Line();
+    // The text as lines of at most LINE_WIDTH, broken at spaces, each but
+    // the first indented to the column the text starts at; ends the line.
+    Writer& Paragraph(const char* psz);
     void Flush();
 
 private:

@@ -1,6 +1,7 @@
 // set and reset: check the whole set, then write only what differs, all or
 // nothing.
 #include "console/change_plan.h"
+#include "console/check_report.h"
 #include "console/commands.h"
 #include "console/desired_set.h"
 #include "console/exit_codes.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* RESTART_TEXT =
     "The driver reads its parameters when it starts: the change takes effect when the "
     "adapter's driver next starts, in practice after a restart of the machine.";
+constexpr const char* NOTHING_WRITTEN_TEXT = " Nothing was written.";
+constexpr const char* WHAT_IF_RESTART_TEXT =
+    "A restart would be needed: the driver reads its parameters when it starts.";
 
 struct SetResult {
     const CommandLine& line;
@@ -23,10 +27,10 @@ struct SetResult {
     const ChangePlan& plan;
 };
 
-// Columns of set's table.
+// Columns of set's table: the old value has room for a name and its type.
 constexpr std::size_t COLUMN_OLD = 17;
-constexpr std::size_t COLUMN_NEW = 45;
-constexpr std::size_t COLUMN_ACTION = 65;
+constexpr std::size_t COLUMN_NEW = 52;
+constexpr std::size_t COLUMN_ACTION = 71;
 
 // The old value, and how it was stored when that is not the form a save gives it.
 void WriteOldText(Writer& out, const SetResult& result, std::size_t i)
@@ -54,7 +58,7 @@ void WriteSetText(CommandSession& session, const SetResult& result)
         out.Column(COLUMN_NEW);
         WriteValueText(out, result.desired, i);
         if (result.plan.abWrite[i])
-            out.Column(COLUMN_ACTION).Text(bWhatIf ? "would be written" : "written");
+            out.Column(COLUMN_ACTION).Text(bWhatIf ? "to write" : "written");
         out.Line();
     }
     const auto nWrites = static_cast<uint32_t>(result.plan.nWrites);
@@ -64,13 +68,13 @@ void WriteSetText(CommandSession& session, const SetResult& result)
     }
     out.Text(bWhatIf ? "What if: " : "").Unsigned(nWrites).Text(nWrites == 1 ? " value" : " values");
     out.Text(bWhatIf ? " would be written; nothing was written." : " written.").Line();
-    if (!bWhatIf)
-        out.Text(RESTART_TEXT).Line();
+    out.Paragraph(bWhatIf ? WHAT_IF_RESTART_TEXT : RESTART_TEXT);
 }
 
 void WriteSetJson(CommandSession& session, const SetResult& result)
 {
-    const bool bWritten = !result.line.bWhatIf && result.plan.nWrites != 0;
+    // Under --what-if, what a real run would need.
+    const bool bRestart = result.plan.nWrites != 0;
     JsonWriter json(session.out, session.platform);
     json.BeginObject();
     WriteTargetJson(json, result.line.pszComputer, result.key.cAdapter);
@@ -79,7 +83,7 @@ void WriteSetJson(CommandSession& session, const SetResult& result)
     json.Key("key").String(acKey);
     json.Key("whatIf").Bool(result.line.bWhatIf);
     json.Key("changed").Bool(result.plan.nWrites != 0);
-    json.Key("restartNeeded").Bool(bWritten);
+    json.Key("restartNeeded").Bool(bRestart);
     json.Key("values").BeginObject();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         json.Key(ParameterValueName(i)).BeginObject().Key("old");
@@ -89,7 +93,7 @@ void WriteSetJson(CommandSession& session, const SetResult& result)
         json.Key("changed").Bool(result.plan.abWrite[i]).EndObject();
     }
     json.EndObject();
-    if (bWritten)
+    if (bRestart)
         json.Key("restartNote").String(RESTART_TEXT);
     json.EndObject().End();
 }
@@ -125,12 +129,6 @@ int ReportFailedWrite(CommandSession& session, const AdapterKey& key, const Chan
 
 }  // namespace
 
-int ReportFailedCheck(CommandSession& session, int nStringId, const char* pszAfter)
-{
-    session.Error().Text(CheckMessageText(nStringId)).Text(pszAfter).Line();
-    return EXIT_CHECK_FAILED;
-}
-
 int RunSetCommand(const CommandLine& line, CommandSession& session)
 {
     AdapterKey key;
@@ -141,24 +139,26 @@ int RunSetCommand(const CommandLine& line, CommandSession& session)
     RegistryAccess& registry = *session.pRegistry;
     StoredParameters stored;
     nExit = ReadAdapterValues(session, key, &stored);
-    IpParameterSet desired;
-    const int nFailedCheck = nExit == EXIT_OK ? DesiredSet(line, stored.effective, &desired) : CHECKS_PASSED;
+    DesiredSet desired;
     ChangePlan plan;
     ApplyOutcome outcome{};
-    if (nExit == EXIT_OK && nFailedCheck == CHECKS_PASSED) {
-        PlanChanges(stored, desired, &plan);
-        if (!line.bWhatIf)
-            ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+    if (nExit == EXIT_OK) {
+        BuildDesiredSet(RequestFromCommandLine(line), stored, &desired);
+        if (MayBeWritten(desired)) {
+            PlanChanges(stored, desired.set, &plan);
+            if (!line.bWhatIf)
+                ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+        }
     }
     CloseOpenKey(registry, key.hKey);
     if (nExit != EXIT_OK)
         return nExit;
-    if (nFailedCheck != CHECKS_PASSED)
-        return ReportFailedCheck(session, nFailedCheck, "; nothing was written");
+    if (!MayBeWritten(desired))
+        return ReportRefusedSet(session, line, &key, &stored, desired, NOTHING_WRITTEN_TEXT);
     if (outcome.bWriteFailed)
         return ReportFailedWrite(session, key, plan, outcome);
 
-    const SetResult result{line, key, stored, desired, plan};
+    const SetResult result{line, key, stored, desired.set, plan};
     if (line.bJson)
         WriteSetJson(session, result);
     else

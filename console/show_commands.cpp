@@ -3,6 +3,7 @@
 #include "console/exit_codes.h"
 #include "console/json_writer.h"
 #include "console/value_forms.h"
+#include "console/value_problems.h"
 #include "params/parameter_checks.h"
 #include "registry/driver_registry.h"
 
@@ -70,6 +71,7 @@ void WriteListJson(CommandSession& session, const CommandLine& line, const Adapt
         if (adapter.lCode == RESULT_SUCCESS) {
             json.Key("values");
             WriteValuesJson(json, adapter.stored);
+            WriteChecksJson(json, adapter.stored);
         } else {
             json.Key("error");
             WriteErrorJson(json, session.platform, adapter.lCode);
@@ -80,7 +82,20 @@ void WriteListJson(CommandSession& session, const CommandLine& line, const Adapt
 }
 
 // Columns of list's table.
-constexpr std::size_t LIST_COLUMNS[PARAMETER_COUNT] = {9, 19, 32, 44, 61};
+constexpr std::size_t LIST_COLUMNS[PARAMETER_COUNT] = {8, 17, 30, 41, 58};
+
+// The first check each listed adapter fails, after the table.
+void WriteFailedChecksText(Writer& out, const AdapterList& list)
+{
+    for (const ListedAdapter& adapter : list.adapters) {
+        if (!adapter.bListed || adapter.lCode != RESULT_SUCCESS)
+            continue;
+        const int nFailedCheck = FirstFailedCheck(adapter.stored);
+        if (nFailedCheck != CHECKS_PASSED)
+            out.Text("Adapter ").Char(adapter.cAdapter).Text(" fails a check:").Line().Text("  ")
+                .Text(CheckMessageText(nFailedCheck)).Line();
+    }
+}
 
 void WriteListText(CommandSession& session, const CommandLine& line, const AdapterList& list)
 {
@@ -99,6 +114,7 @@ void WriteListText(CommandSession& session, const CommandLine& line, const Adapt
         out.Column(LIST_COLUMNS[i]).Text(ParameterValueName(i));
     out.Line();
     bool bAnyDefault = false;
+    bool bAnyProblem = false;
     for (const ListedAdapter& adapter : list.adapters) {
         if (!adapter.bListed)
             continue;
@@ -116,11 +132,20 @@ void WriteListText(CommandSession& session, const CommandLine& line, const Adapt
                 out.Char('*');
                 bAnyDefault = true;
             }
+            char acProblem[PROBLEM_TEXT_SIZE];
+            DescribeValueProblem(adapter.stored, i, acProblem);
+            if (acProblem[0] != '\0') {
+                out.Char('!');
+                bAnyProblem = true;
+            }
         }
         out.Line();
     }
     if (bAnyDefault)
         out.Text("* not stored, or not readable: the default, which the dialog shows").Line();
+    if (bAnyProblem)
+        out.Text("! not stored as a save stores it, or fails its check (vtnetctl show -N)").Line();
+    WriteFailedChecksText(out, list);
 }
 
 }  // namespace
@@ -185,6 +210,7 @@ int RunShowCommand(const CommandLine& line, CommandSession& session)
     FormKeyName(key.acRegPath, acKey);
     json.Key("key").String(acKey).Key("values");
     WriteValuesJson(json, stored);
+    WriteChecksJson(json, stored);
     json.EndObject().End();
     return EXIT_OK;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "console/parameter_table.h"
+#include "console/value_problems.h"
+#include "params/parameter_checks.h"
 
 namespace {
 
@@ -13,7 +15,9 @@ const char* const TYPE_NAMES[] = {
     "REG_QWORD",
 };
 
-const char* ProblemText(ValueProblem problem)
+}  // namespace
+
+const char* UnreadableText(ValueProblem problem)
 {
     switch (problem) {
     case ValueProblem::WrongSize:
@@ -28,23 +32,23 @@ const char* ProblemText(ValueProblem problem)
     return nullptr;
 }
 
-// Columns of show's table.
-constexpr std::size_t COLUMN_VALUE = 17;
-constexpr std::size_t COLUMN_STORED = 37;
-constexpr std::size_t COLUMN_ACCEPTED = 70;
-constexpr std::size_t COLUMN_DEFAULT = 109;
+namespace {
 
-void WriteStoredText(Writer& writer, const StoredParameters& stored, std::size_t i)
+// Columns of show's table, and of the accepted values under it.
+constexpr std::size_t COLUMN_EFFECTIVE = 17;
+constexpr std::size_t COLUMN_DEFAULT = 38;
+constexpr std::size_t COLUMN_STORED = 47;
+constexpr std::size_t COLUMN_ACCEPTED = 19;
+
+void WriteStoredText(Writer& writer, const StoredValue& value)
 {
-    const StoredValue& value = stored.values[i];
     if (!value.Present()) {
         writer.Text("absent");
         return;
     }
     char acOther[16];
-    writer.Text(TypeName(value.Type(), acOther));
-    if (const char* pszProblem = ProblemText(stored.problems[i]))
-        writer.Text(", ").Text(pszProblem).Text(" (").Unsigned(value.Size()).Text(" bytes)");
+    writer.Text(TypeName(value.Type(), acOther)).Text(" (").Unsigned(value.Size());
+    writer.Text(value.Size() == 1 ? " byte)" : " bytes)");
 }
 
 }  // namespace
@@ -82,9 +86,14 @@ void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i)
         writer.Unsigned(set.*NUMERIC_PARAMETERS[i].plMember);
         return;
     }
+    WriteNodeNameText(writer, set.acAdapterNodeName);
+}
+
+void WriteNodeNameText(Writer& writer, const char* pszName)
+{
     // Control characters would upset the terminal.
     writer.Char('"');
-    for (const char* pch = set.acAdapterNodeName; *pch != '\0'; ++pch)
+    for (const char* pch = pszName; *pch != '\0'; ++pch)
         writer.Char(static_cast<unsigned char>(*pch) < 0x20 ? '?' : *pch);
     writer.Char('"');
 }
@@ -126,19 +135,35 @@ void WriteAcceptedText(Writer& writer, std::size_t i)
 void WriteValuesText(Writer& writer, const StoredParameters& stored)
 {
     const IpParameterSet defaults = DefaultParameterSet();
-    writer.Text("Value").Column(COLUMN_VALUE).Text("Effective").Column(COLUMN_STORED).Text("Stored");
-    writer.Column(COLUMN_ACCEPTED).Text("Accepted").Column(COLUMN_DEFAULT).Text("Default").Line();
+    char aacProblems[PARAMETER_COUNT][PROBLEM_TEXT_SIZE];
+    writer.Text("Value").Column(COLUMN_EFFECTIVE).Text("Effective").Column(COLUMN_DEFAULT).Text("Default");
+    writer.Column(COLUMN_STORED).Text("Stored").Line();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        writer.Text(ParameterValueName(i)).Column(COLUMN_VALUE);
+        DescribeValueProblem(stored, i, aacProblems[i]);
+        writer.Text(ParameterValueName(i)).Column(COLUMN_EFFECTIVE);
         WriteValueText(writer, stored.effective, i);
-        writer.Column(COLUMN_STORED);
-        WriteStoredText(writer, stored, i);
-        writer.Column(COLUMN_ACCEPTED);
-        WriteAcceptedText(writer, i);
+        if (aacProblems[i][0] != '\0')
+            writer.Text(" !");
         writer.Column(COLUMN_DEFAULT);
         WriteValueText(writer, defaults, i);
+        writer.Column(COLUMN_STORED);
+        WriteStoredText(writer, stored.values[i]);
         writer.Line();
     }
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        if (aacProblems[i][0] != '\0')
+            writer.Text("! ").Text(ParameterValueName(i)).Text(": ").Text(aacProblems[i]).Line();
+    writer.Text("Accepted:").Line();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        writer.Text("  ").Text(ParameterValueName(i)).Column(COLUMN_ACCEPTED);
+        WriteAcceptedText(writer, i);
+        writer.Line();
+    }
+    const int nFailedCheck = FirstFailedCheck(stored);
+    if (nFailedCheck == CHECKS_PASSED)
+        writer.Text("The effective values pass every check.").Line();
+    else
+        writer.Text("The effective values fail a check:").Line().Text("  ").Text(CheckMessageText(nFailedCheck)).Line();
 }
 
 void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
@@ -149,11 +174,14 @@ void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
         const StoredValue& value = stored.values[i];
         const ParameterInfo& info = ParameterInfoOf(i);
         char acOther[16];
+        char acProblem[PROBLEM_TEXT_SIZE];
+        DescribeValueProblem(stored, i, acProblem);
         json.Key(ParameterValueName(i)).BeginObject().Key("value");
         WriteValueJson(json, stored.effective, i);
         json.Key("stored").Bool(IsStored(stored, i));
         json.Key("type").StringOrNull(value.Present() ? TypeName(value.Type(), acOther) : nullptr);
-        json.Key("unreadable").StringOrNull(ProblemText(stored.problems[i]));
+        json.Key("unreadable").StringOrNull(UnreadableText(stored.problems[i]));
+        json.Key("problem").StringOrNull(acProblem[0] != '\0' ? acProblem : nullptr);
         json.Key("default");
         WriteValueJson(json, defaults, i);
         if (info.bHasRange)
@@ -163,4 +191,15 @@ void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
         json.EndObject();
     }
     json.EndObject();
+}
+
+void WriteChecksJson(JsonWriter& json, const StoredParameters& stored)
+{
+    const int nFailedCheck = FirstFailedCheck(stored);
+    json.Key("passesChecks").Bool(nFailedCheck == CHECKS_PASSED).Key("failedCheck");
+    if (nFailedCheck == CHECKS_PASSED)
+        json.Null();
+    else
+        json.BeginObject().Key("id").Number(static_cast<uint32_t>(nFailedCheck))
+            .Key("message").String(CheckMessageText(nFailedCheck)).EndObject();
 }

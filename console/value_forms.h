@@ -25,6 +25,12 @@ const char* TypeName(uint32_t lType, char (&acOther)[16]);
 // A parameter's value for people: a number in decimal, a name in quotes.
 void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i);
 
+// A node name for people, in quotes.
+void WriteNodeNameText(Writer& writer, const char* pszName);
+
+// Why a present value cannot be read, in two or three words; nullptr for None.
+const char* UnreadableText(ValueProblem problem);
+
 // A parameter's value in JSON: a number, or the name as a string.
 void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i);
 
@@ -38,10 +44,14 @@ void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter);
 // What a parameter accepts, for people: its range, its rule, or both.
 void WriteAcceptedText(Writer& writer, std::size_t i);
 
-// show's table of the five values.
+// show's table of the five values, each value's problems, what is
+// accepted, and the first check the effective values fail.
 void WriteValuesText(Writer& writer, const StoredParameters& stored);
 
 // The "values" object of show and list.
 void WriteValuesJson(JsonWriter& json, const StoredParameters& stored);
+
+// The "passesChecks" and "failedCheck" members of show and list.
+void WriteChecksJson(JsonWriter& json, const StoredParameters& stored);
 
 #endif

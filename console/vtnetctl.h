@@ -6,4 +6,9 @@
 // Runs vtnetctl on the arguments after the program's name; returns the exit code.
 int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platform);
 
+// The same for the arguments as the system gives them, in UTF-16: each is
+// converted to the ANSI code page, and one that it cannot hold exactly is a
+// usage error, so that nothing typed is stored changed.
+int RunVtnetctlWide(int nArgs, const char16_t* const* ppwszArgs, ConsolePlatform& platform);
+
 #endif

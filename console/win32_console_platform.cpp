@@ -30,8 +30,47 @@ const VS_FIXEDFILEINFO* FixedVersionInfo()
 void Win32ConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
 {
     HANDLE hOutput = GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD dwMode = 0;
+    if (GetConsoleMode(hOutput, &dwMode)) {
+        WriteConsoleText(hOutput, m_achPending[stream == OutputStream::Out ? 0 : 1], pch, nBytes);
+        return;
+    }
+    // Redirected: the bytes as they are, in the ANSI code page.
     DWORD dwWritten = 0;
     WriteFile(hOutput, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+}
+
+void Win32ConsolePlatform::WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes)
+{
+    while (nBytes > 0) {
+        char acChunk[512];
+        std::size_t nChunk = 0;
+        if (chPending != '\0') {
+            acChunk[nChunk++] = chPending;
+            chPending = '\0';
+        }
+        // Whole characters only: a lead byte at the end waits for the next round.
+        while (nChunk < sizeof acChunk - 1 && nBytes > 0) {
+            if (IsDBCSLeadByte(static_cast<BYTE>(*pch)) && nBytes == 1) {
+                chPending = *pch;
+                ++pch;
+                --nBytes;
+                break;
+            }
+            const std::size_t nChar = IsDBCSLeadByte(static_cast<BYTE>(*pch)) ? 2 : 1;
+            if (nChunk + nChar > sizeof acChunk)
+                break;
+            for (std::size_t n = 0; n < nChar; ++n)
+                acChunk[nChunk++] = *pch++;
+            nBytes -= nChar;
+        }
+        wchar_t awchChunk[sizeof acChunk];
+        const int nUnits = MultiByteToWideChar(CP_ACP, 0, acChunk, static_cast<int>(nChunk), awchChunk,
+                                               static_cast<int>(sizeof acChunk));
+        DWORD dwWritten = 0;
+        if (nUnits > 0)
+            WriteConsoleW(hConsole, awchChunk, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
+    }
 }
 
 void Win32ConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE])
@@ -53,6 +92,29 @@ std::size_t Win32ConsolePlatform::AnsiToUtf16(const char* pch, std::size_t nByte
     const int nUnits = MultiByteToWideChar(CP_ACP, 0, pch, static_cast<int>(nBytes),
                                            reinterpret_cast<wchar_t*>(pwch), static_cast<int>(nCapacity));
     return nUnits > 0 ? static_cast<std::size_t>(nUnits) : 0;
+}
+
+bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch,
+                                       std::size_t nCapacity, std::size_t* pnBytes)
+{
+    *pnBytes = 0;
+    if (nUnits == 0)
+        return true;
+    // UTF-8 holds every character, and takes neither the flag nor the question.
+    const bool bUtf8 = GetACP() == CP_UTF8;
+    BOOL bUsedDefault = FALSE;
+    const int nBytes = WideCharToMultiByte(CP_ACP, bUtf8 ? 0 : WC_NO_BEST_FIT_CHARS,
+                                           reinterpret_cast<const wchar_t*>(pwch), static_cast<int>(nUnits), pch,
+                                           static_cast<int>(nCapacity), nullptr, bUtf8 ? nullptr : &bUsedDefault);
+    if (nBytes <= 0 || bUsedDefault)
+        return false;
+    *pnBytes = static_cast<std::size_t>(nBytes);
+    return true;
+}
+
+uint32_t Win32ConsolePlatform::AnsiCodePage()
+{
+    return GetACP();
 }
 
 uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)

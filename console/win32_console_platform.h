@@ -12,11 +12,20 @@ public:
     void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
+    bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
+                     std::size_t* pnBytes) override;
+    uint32_t AnsiCodePage() override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override;
 
 private:
+    // Text for a console window goes out as UTF-16, so that it shows as
+    // stored whatever the console's code page; a lead byte that ended the
+    // last write waits here for its trail byte.
+    void WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes);
+
     Win32Registry m_registry;
+    char m_achPending[2] = {};  // per stream
 };
 
 #endif

@@ -11,24 +11,84 @@ bool InRange(uint32_t lValue, uint32_t lMin, uint32_t lMax)
     return lValue >= lMin && lValue <= lMax;
 }
 
+bool MtuSizeInRange(const IpParameterSet& set, uint32_t)
+{
+    return InRange(set.lMTUSize, MTU_SIZE_MIN, MTU_SIZE_MAX);
+}
+
+bool BufferCountInRange(const IpParameterSet& set, uint32_t)
+{
+    return InRange(set.lBufferCount, BUFFER_COUNT_MIN, BUFFER_COUNT_MAX);
+}
+
+bool BufferSizeInRange(const IpParameterSet& set, uint32_t)
+{
+    return InRange(set.lBufferSize, BUFFER_SIZE_MIN, BUFFER_SIZE_MAX);
+}
+
+bool MtuFitsBuffers(const IpParameterSet& set, uint32_t)
+{
+    // Wide arithmetic: judged on its own, the Buffer Size may be out of range.
+    return static_cast<uint64_t>(MTU_BUFFERS_MAX) * set.lBufferSize >= set.lMTUSize;
+}
+
+bool HeaderSplitSizeInRange(const IpParameterSet& set, uint32_t)
+{
+    return (set.lHeaderSplitSize == 0 || set.lHeaderSplitSize >= HEADER_SPLIT_SIZE_MIN) &&
+           set.lHeaderSplitSize < set.lBufferSize;
+}
+
+bool NodeNameLengthAllowed(const IpParameterSet&, uint32_t lNodeNameCount)
+{
+    return lNodeNameCount == 0 || lNodeNameCount == NODE_NAME_LENGTH;
+}
+
+constexpr std::size_t MTU_SIZE_INDEX = 0;
+constexpr std::size_t BUFFER_COUNT_INDEX = 1;
+constexpr std::size_t BUFFER_SIZE_INDEX = 2;
+constexpr std::size_t HEADER_SPLIT_SIZE_INDEX = 3;
+
+constexpr ParameterCheck CHECKS[PARAMETER_CHECK_COUNT] = {
+    {IDS_MTU_SIZE_RANGE, IDS_MTU_SIZE_RANGE_TEXT, MTU_SIZE_INDEX, "out of range", MtuSizeInRange},
+    {IDS_BUFFER_COUNT_RANGE, IDS_BUFFER_COUNT_RANGE_TEXT, BUFFER_COUNT_INDEX, "out of range",
+     BufferCountInRange},
+    {IDS_BUFFER_SIZE_RANGE, IDS_BUFFER_SIZE_RANGE_TEXT, BUFFER_SIZE_INDEX, "out of range",
+     BufferSizeInRange},
+    {IDS_MTU_BUFFER_SIZE, IDS_MTU_BUFFER_SIZE_TEXT, MTU_SIZE_INDEX, "more than 23 x BufferSize",
+     MtuFitsBuffers},
+    {IDS_HEADER_SPLIT_SIZE_RANGE, IDS_HEADER_SPLIT_SIZE_RANGE_TEXT, HEADER_SPLIT_SIZE_INDEX,
+     "out of range", HeaderSplitSizeInRange},
+    {IDS_ADAPTER_NODE_NAME, IDS_ADAPTER_NODE_NAME_TEXT, NODE_NAME_INDEX,
+     "not 16 characters", NodeNameLengthAllowed},
+};
+
+static_assert(NUMERIC_PARAMETERS[MTU_SIZE_INDEX].plMember == &IpParameterSet::lMTUSize &&
+                  NUMERIC_PARAMETERS[BUFFER_COUNT_INDEX].plMember == &IpParameterSet::lBufferCount &&
+                  NUMERIC_PARAMETERS[BUFFER_SIZE_INDEX].plMember == &IpParameterSet::lBufferSize &&
+                  NUMERIC_PARAMETERS[HEADER_SPLIT_SIZE_INDEX].plMember == &IpParameterSet::lHeaderSplitSize,
+              "each check names the value it judges");
+static_assert(MTU_BUFFERS_MAX == 23 && NODE_NAME_LENGTH == 16, "the problems above state these limits");
+
 }  // namespace
+
+const ParameterCheck& ParameterCheckAt(std::size_t n)
+{
+    return CHECKS[n];
+}
+
+const ParameterCheck* FindParameterCheck(int nStringId)
+{
+    for (const ParameterCheck& check : CHECKS)
+        if (check.nStringId == nStringId)
+            return &check;
+    return nullptr;
+}
 
 int CheckParameterSet(const IpParameterSet& set, uint32_t lNodeNameCount)
 {
-    if (!InRange(set.lMTUSize, MTU_SIZE_MIN, MTU_SIZE_MAX))
-        return IDS_MTU_SIZE_RANGE;
-    if (!InRange(set.lBufferCount, BUFFER_COUNT_MIN, BUFFER_COUNT_MAX))
-        return IDS_BUFFER_COUNT_RANGE;
-    if (!InRange(set.lBufferSize, BUFFER_SIZE_MIN, BUFFER_SIZE_MAX))
-        return IDS_BUFFER_SIZE_RANGE;
-    // Cannot overflow: the Buffer Size has passed its range check.
-    if (MTU_BUFFERS_MAX * set.lBufferSize < set.lMTUSize)
-        return IDS_MTU_BUFFER_SIZE;
-    if ((set.lHeaderSplitSize != 0 && set.lHeaderSplitSize < HEADER_SPLIT_SIZE_MIN) ||
-        set.lHeaderSplitSize >= set.lBufferSize)
-        return IDS_HEADER_SPLIT_SIZE_RANGE;
-    if (lNodeNameCount != 0 && lNodeNameCount != NODE_NAME_LENGTH)
-        return IDS_ADAPTER_NODE_NAME;
+    for (const ParameterCheck& check : CHECKS)
+        if (!check.pfnPasses(set, lNodeNameCount))
+            return check.nStringId;
     return CHECKS_PASSED;
 }
 
@@ -49,19 +109,6 @@ int ParseParameterTexts(const ParameterTexts& texts, IpParameterSet* pSet)
 
 const char* CheckMessageText(int nStringId)
 {
-    switch (nStringId) {
-    case IDS_MTU_SIZE_RANGE:
-        return IDS_MTU_SIZE_RANGE_TEXT;
-    case IDS_BUFFER_COUNT_RANGE:
-        return IDS_BUFFER_COUNT_RANGE_TEXT;
-    case IDS_BUFFER_SIZE_RANGE:
-        return IDS_BUFFER_SIZE_RANGE_TEXT;
-    case IDS_HEADER_SPLIT_SIZE_RANGE:
-        return IDS_HEADER_SPLIT_SIZE_RANGE_TEXT;
-    case IDS_MTU_BUFFER_SIZE:
-        return IDS_MTU_BUFFER_SIZE_TEXT;
-    case IDS_ADAPTER_NODE_NAME:
-        return IDS_ADAPTER_NODE_NAME_TEXT;
-    }
-    return "";
+    const ParameterCheck* pCheck = FindParameterCheck(nStringId);
+    return pCheck != nullptr ? pCheck->pszMessage : "";
 }

@@ -1,6 +1,7 @@
 #ifndef VTNETCFG_PARAMS_PARAMETER_CHECKS_H
 #define VTNETCFG_PARAMS_PARAMETER_CHECKS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "params/ip_parameter_set.h"
@@ -27,6 +28,25 @@ struct ParameterTexts {
 
 // String ID a passed check yields: none.
 constexpr int CHECKS_PASSED = 0;
+
+// One of the six checks: the string ID and text of its message, the value
+// it belongs to (by its index in the five), what is wrong with that value
+// when it fails, in a few words, and the rule itself.
+struct ParameterCheck {
+    int nStringId;
+    const char* pszMessage;
+    std::size_t iValue;
+    const char* pszProblem;
+    bool (*pfnPasses)(const IpParameterSet& set, uint32_t lNodeNameCount);
+};
+
+constexpr std::size_t PARAMETER_CHECK_COUNT = 6;
+
+// The checks in the order a save applies them.
+const ParameterCheck& ParameterCheckAt(std::size_t n);
+
+// The check with this string ID, or nullptr.
+const ParameterCheck* FindParameterCheck(int nStringId);
 
 // The six checks on converted values, in the order a save applies them.
 // Returns CHECKS_PASSED or the string ID of the first check that fails.

@@ -24,6 +24,19 @@ std::size_t FakeConsolePlatform::AnsiToUtf16(const char* pch, std::size_t nBytes
     return n;
 }
 
+bool FakeConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch,
+                                      std::size_t nCapacity, std::size_t* pnBytes)
+{
+    *pnBytes = 0;
+    for (std::size_t n = 0; n < nUnits; ++n) {
+        if (pwch[n] > 0xFF || n == nCapacity)
+            return false;
+        pch[n] = static_cast<char>(pwch[n]);
+    }
+    *pnBytes = nUnits;
+    return true;
+}
+
 uint32_t FakeConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)
 {
     connectedComputers.emplace_back(pszComputer != nullptr ? pszComputer : "");
@@ -41,5 +54,16 @@ ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& a
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     const int nExit = RunVtnetctl(static_cast<int>(argv.size()), argv.data(), platform);
+    return ToolRun{nExit, platform.strOut, platform.strErr};
+}
+
+ToolRun RunToolWide(FakeConsolePlatform& platform, const std::vector<std::u16string>& args)
+{
+    platform.strOut.clear();
+    platform.strErr.clear();
+    std::vector<const char16_t*> argv;
+    for (const std::u16string& arg : args)
+        argv.push_back(arg.c_str());
+    const int nExit = RunVtnetctlWide(static_cast<int>(argv.size()), argv.data(), platform);
     return ToolRun{nExit, platform.strOut, platform.strErr};
 }

@@ -14,6 +14,7 @@ public:
     // The name under which the in-memory registry is reachable as a remote computer.
     static constexpr const char* REACHABLE_COMPUTER = "FLEET-07";
     static constexpr uint32_t UNREACHABLE_CODE = 53;
+    static constexpr uint32_t LATIN_1_CODE_PAGE = 28591;
 
     MemoryRegistry registry;
     // What the tool is given as the registry: this one, or a wrapper around it.
@@ -28,6 +29,10 @@ public:
     // The ANSI code page is Latin-1 here: each byte is the code point of the same number.
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
+    // Latin-1 back again: a unit above 0xFF has no form.
+    bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
+                     std::size_t* pnBytes) override;
+    uint32_t AnsiCodePage() override { return LATIN_1_CODE_PAGE; }
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override
     {
@@ -47,5 +52,8 @@ struct ToolRun {
 
 // Runs vtnetctl with the arguments on the platform, collecting its output afresh.
 ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& args);
+
+// The same with the arguments as the system gives them, in UTF-16.
+ToolRun RunToolWide(FakeConsolePlatform& platform, const std::vector<std::u16string>& args);
 
 #endif

@@ -73,7 +73,8 @@ const UsageCase USAGE_ERRORS[] = {
     {"EmptyNumber", {"set", "HeaderSplitSize="}, "HeaderSplitSize needs a number"},
     {"SetWithoutValues", {"set", "-2"}, "'set' needs at least one NAME=VALUE"},
     {"CheckWithoutValues", {"check"}, "'check' needs at least one NAME=VALUE"},
-    {"BareNameInSet", {"set", "MTUSize"}, "unexpected argument 'MTUSize'"},
+    {"BareNameInSet", {"set", "MTUSize"}, "'set' takes NAME=VALUE, as in MTUSize=VALUE; 'MTUSize' has no '='"},
+    {"BareWordInSet", {"set", "fast"}, "unexpected argument 'fast'"},
     {"AssignmentInReset", {"reset", "MTUSize=1500"}, "'reset' takes no NAME=VALUE"},
     {"AdapterOfTwoCharacters", {"show", "-12"}, "one character, as in -2: '-12'"},
     {"BackslashAdapter", {"show", "-\\"}, "a backslash cannot name an adapter"},
@@ -118,9 +119,11 @@ TEST(ConsoleCommandLine, SlashFormsAndAnyCaseMeanTheSame)
                                               "--computer", "FLEET-07"});
     const ToolRun slashes =
         RunTool(platform, {"SET", "-1", "MTUSIZE=9000", "/WhatIf", "/JSON", "\\\\FLEET-07"});
+    const ToolRun joined = RunTool(platform, {"set", "--whatif", "-1", "MTUSize=9000", "--json", "\\\\FLEET-07"});
     EXPECT_EQ(dashes.nExit, EXIT_OK) << dashes.strErr;
     EXPECT_EQ(slashes.nExit, EXIT_OK) << slashes.strErr;
     EXPECT_EQ(dashes.strOut, slashes.strOut);
+    EXPECT_EQ(dashes.strOut, joined.strOut);
     EXPECT_NE(dashes.strOut.find("\"whatIf\":true"), std::string::npos);
     EXPECT_NE(dashes.strOut.find("\"computer\":\"FLEET-07\""), std::string::npos);
     EXPECT_TRUE(platform.registry.Writes().empty());
@@ -130,7 +133,8 @@ TEST(ConsoleCommandLine, HelpAndVersionGoToStandardOutput)
 {
     FakeConsolePlatform platform;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"-h"}, {"/?"}, {"set", "--help"}, {"export", "/?"}}) {
+         {std::vector<std::string>{"--help"}, {"-h"}, {"/?"}, {"-?"}, {"set", "--help"}, {"export", "/?"},
+          {"set", "-2", "-?"}, {"show", "-?", "-1"}}) {
         const ToolRun run = RunTool(platform, args);
         EXPECT_EQ(run.nExit, EXIT_OK) << args[0];
         EXPECT_EQ(run.strErr, "");
@@ -143,12 +147,82 @@ TEST(ConsoleCommandLine, HelpAndVersionGoToStandardOutput)
     const std::string strSetHelp = RunTool(platform, {"set", "--help"}).strOut;
     EXPECT_NE(strSetHelp.find("--what-if"), std::string::npos);
     EXPECT_EQ(strSetHelp.find("--as M"), std::string::npos) << "only the command's own options";
-    EXPECT_NE(strSetHelp.find("HeaderSplitSize  0, or 24 up to BufferSize - 1"), std::string::npos);
+    EXPECT_NE(strSetHelp.find("HeaderSplitSize  0, or 24 up to BufferSize - 1; default 0"), std::string::npos);
+    EXPECT_NE(strSetHelp.find("MTUSize          140 - 65280, at most 23 x BufferSize; default 8192"),
+              std::string::npos);
+    EXPECT_NE(RunTool(platform, {"--help"}).strOut.find("Changes need an"), std::string::npos);
 
     const ToolRun version = RunTool(platform, {"--version"});
     EXPECT_EQ(version.nExit, EXIT_OK);
     EXPECT_EQ(version.strOut, "vtnetctl 9.8.7\r\n");
     EXPECT_TRUE(platform.registry.OpenAttempts().empty());
 }
+
+// Every line of every help, in a console of 80 columns; an option's
+// explanation goes on at the column it starts at.
+TEST(ConsoleCommandLine, HelpFitsEightyColumnsAndLinesUpItsOptions)
+{
+    FakeConsolePlatform platform;
+    std::vector<std::vector<std::string>> helps = {{"--help"}};
+    for (const char* pszCommand : {"list", "show", "set", "reset", "check", "export"})
+        helps.push_back({pszCommand, "--help"});
+    for (const std::vector<std::string>& args : helps) {
+        const std::string strHelp = RunTool(platform, args).strOut;
+        std::size_t nExplained = 0;
+        for (std::size_t nStart = 0, nEnd; (nEnd = strHelp.find("\r\n", nStart)) != std::string::npos;
+             nStart = nEnd + 2) {
+            const std::string strLine = strHelp.substr(nStart, nEnd - nStart);
+            EXPECT_LE(strLine.size(), 79u) << args[0] << ": " << strLine;
+            if (strLine.rfind("  --computer NAME", 0) == 0)
+                nExplained = strLine.find("that computer's");
+            else if (nExplained != 0) {
+                EXPECT_EQ(strLine.find_first_not_of(' '), nExplained) << strLine;
+                nExplained = 0;
+            }
+        }
+    }
+}
+
+struct WideCase {
+    const char* pszName;
+    std::u16string strArg;
+    const char* pszError;  // nullptr: accepted
+};
+
+const WideCase WIDE_ARGUMENTS[] = {
+    {"LatinLetters", u"AdapterNodeName=\u00e9COLE-ADAPTER-01", nullptr},
+    {"Cyrillic", u"AdapterNodeName=\u0416COLE-ADAPTER-01", "argument 3 holds U+0416, which this computer's "
+                                                          "ANSI code page (28591) cannot hold"},
+    {"BeyondTheBasicPlane", u"AdapterNodeName=\U0001F600OLE-ADAPTER-01", "holds U+1F600,"},
+    {"LoneSurrogate", u"AdapterNodeName=\xD800", "holds U+D800,"},
+};
+
+class WideArgumentTest : public ::testing::TestWithParam<WideCase> {};
+
+// A character the code page cannot hold would be stored changed: refused
+// before anything is read or written.
+TEST_P(WideArgumentTest, IsConvertedExactlyOrRefused)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    const ToolRun run = RunToolWide(platform, {u"set", u"-1", GetParam().strArg});
+    if (GetParam().pszError == nullptr) {
+        EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
+        const MemoryRegistry::Value* pName = platform.registry.Find(ParametersPath('1'), "AdapterNodeName");
+        ASSERT_NE(pName, nullptr);
+        EXPECT_EQ(pName->abData[0], 0xE9);
+        return;
+    }
+    EXPECT_EQ(run.nExit, EXIT_USAGE);
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(run.strErr.rfind("vtnetctl: argument 3 holds U+", 0), 0u) << run.strErr;
+    EXPECT_NE(run.strErr.find(GetParam().pszError), std::string::npos) << run.strErr;
+    EXPECT_EQ(run.strErr.find("\r\n"), run.strErr.size() - 2) << "one line: " << run.strErr;
+    EXPECT_TRUE(platform.registry.OpenAttempts().empty());
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, WideArgumentTest, ::testing::ValuesIn(WIDE_ARGUMENTS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(ConsoleSetTest, WritesOnlyTheValuesThatDifferInTheirOrderAndForm)
     EXPECT_EQ(*Stored("MTUSize"), Dword(9000));
     EXPECT_EQ(*Stored("AdapterNodeName"), Sz("0123456789ABCDEF"));
     EXPECT_NE(run.strOut.find("2 values written."), std::string::npos) << run.strOut;
-    EXPECT_NE(run.strOut.find("takes effect when the adapter's driver next starts"), std::string::npos);
+    EXPECT_NE(run.strOut.find("The driver reads its parameters when it starts"), std::string::npos);
     // "Bind" was read through a key opened to query; the adapter's key to query and set.
     EXPECT_EQ(platform.registry.OpenAttempts(),
               (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('1')}));
@@ -83,51 +83,119 @@ TEST_F(ConsoleSetTest, TheSameSetTwiceWritesNothingTheSecondTime)
     const ToolRun text = Run({"set", "-1", "BufferSize=4096"});
     EXPECT_EQ(text.nExit, EXIT_OK);
     EXPECT_NE(text.strOut.find("No change"), std::string::npos);
-    EXPECT_EQ(text.strOut.find("takes effect"), std::string::npos);
+    EXPECT_EQ(text.strOut.find("The driver reads"), std::string::npos);
 }
 
 TEST_F(ConsoleSetTest, ValuesStoredInAnotherFormAreWrittenWithTheirEffectiveValue)
 {
     const std::string strPath = ParametersPath('1');
     platform.registry.SetValue(strPath, "MTUSize", VALUE_TYPE_BINARY, Dword(1500).abData);
-    platform.registry.SetValue(strPath, "BufferCount", VALUE_TYPE_DWORD, {0x40, 0x00, 0x00, 0x00, 0x00});
-    platform.registry.SetValue(strPath, "BufferSize", VALUE_TYPE_DWORD, {0x00, 0x08});
+    platform.registry.RemoveValue(strPath, "BufferCount");
     const ToolRun run = Run({"set", "-1", "HeaderSplitSize=24"});
     ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
-    EXPECT_EQ(WrittenNames(),
-              (std::vector<std::string>{"MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize"}));
-    // The dialog would have shown 1500 (any 4-byte value), and the defaults for the others.
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"MTUSize", "BufferCount", "HeaderSplitSize"}));
+    // The dialog would have shown 1500 (any 4-byte value), and the default for the absent one.
     EXPECT_EQ(*Stored("MTUSize"), Dword(1500));
     EXPECT_EQ(*Stored("BufferCount"), Dword(32));
-    EXPECT_EQ(*Stored("BufferSize"), Dword(4096));
     EXPECT_NE(run.strOut.find("1500 (REG_BINARY)"), std::string::npos) << run.strOut;
-    EXPECT_NE(run.strOut.find("32 (unreadable)"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("32 (absent)"), std::string::npos) << run.strOut;
     EXPECT_NE(Run({"set", "-1", "HeaderSplitSize=24"}).strOut.find("No change"), std::string::npos);
+}
+
+struct UnreadableCase {
+    const char* pszName;
+    const char* pszValue;
+    Value stored;
+    const char* pszHow;  // how the refusal says it is stored
+};
+
+const UnreadableCase UNREADABLE[] = {
+    {"NameTooLong", "AdapterNodeName", Value{VALUE_TYPE_SZ, std::vector<unsigned char>(37, 'n')},
+     "AdapterNodeName under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters is stored as "
+     "REG_SZ of 37 bytes, too long, so only its default could be written over it: name it to replace it, as "
+     "in AdapterNodeName=... or 'vtnetctl reset -1 AdapterNodeName'. Nothing was written.\r\n"},
+    {"NameWithoutTerminator", "AdapterNodeName", Value{VALUE_TYPE_SZ, std::vector<unsigned char>(32, 'n')},
+     "is stored as REG_SZ of 32 bytes, no terminator,"},
+    {"NumberOfTwoBytes", "BufferSize", Value{VALUE_TYPE_DWORD, {0x00, 0x08}},
+     "BufferSize under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters is stored as REG_DWORD "
+     "of 2 bytes, wrong size,"},
+    {"NumberOfEightBytes", "MTUSize", Value{VALUE_TYPE_BINARY, std::vector<unsigned char>(8, 1)},
+     "'vtnetctl reset -1 MTUSize'"},
+};
+
+class UnreadableValueTest : public ConsoleSetTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// A default stands in for bytes that are really there: a set that does not
+// name the value is refused, one that names it replaces it.
+TEST_P(UnreadableValueTest, IsReplacedOnlyWhenNamed)
+{
+    const UnreadableCase& unreadable = GetParam();
+    platform.registry.SetValue(ParametersPath('1'), unreadable.pszValue, unreadable.stored.lType,
+                               unreadable.stored.abData);
+    const std::string strOther = std::string(unreadable.pszValue) == "MTUSize" ? "BufferCount=8" : "MTUSize=9000";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "-1", strOther}, {"set", "-1", strOther, "--what-if", "--json"},
+          {"reset", "-1", strOther.substr(0, strOther.find('='))}}) {
+        const ToolRun refused = Run(args);
+        EXPECT_EQ(refused.nExit, EXIT_CHECK_FAILED) << args[0];
+        EXPECT_EQ(refused.strOut, "");
+        EXPECT_EQ(refused.strErr.rfind("vtnetctl: ", 0), 0u);
+        EXPECT_NE(refused.strErr.find(unreadable.pszHow), std::string::npos) << refused.strErr;
+        EXPECT_EQ(refused.strErr.find("\r\n"), refused.strErr.size() - 2) << refused.strErr;
+    }
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(*Stored(unreadable.pszValue), unreadable.stored);
+
+    const ToolRun named = Run({"reset", "-1", unreadable.pszValue});
+    EXPECT_EQ(named.nExit, EXIT_OK) << named.strErr;
+    EXPECT_EQ(WrittenNames(), std::vector<std::string>{unreadable.pszValue});
+    EXPECT_EQ(Run({"set", "-1", strOther}).nExit, EXIT_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, UnreadableValueTest, ::testing::ValuesIn(UNREADABLE),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST_F(ConsoleSetTest, AnUnreadableNameIsReplacedByASetThatGivesIt)
+{
+    platform.registry.SetValue(ParametersPath('1'), "AdapterNodeName", VALUE_TYPE_SZ,
+                               std::vector<unsigned char>(37, 'n'));
+    const ToolRun run = Run({"set", "-1", "MTUSize=9000", "AdapterNodeName=VTR4150-ADAPT-01"});
+    EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_EQ(*Stored("AdapterNodeName"), Sz("VTR4150-ADAPT-01"));
 }
 
 struct CheckCase {
     const char* pszName;
     std::vector<std::string> assignments;
     const char* pszMessage;
+    const char* pszDetail;  // what set says after the message, on the same line
 };
 
 const CheckCase FAILED_CHECKS[] = {
-    {"MtuBelowRange", {"MTUSize=139"}, "MTU Size parameter out of range"},
-    {"CountAboveRange", {"BufferCount=129"}, "Buffer Count parameter out of range"},
-    {"SizeBelowRange", {"BufferSize=511"}, "Buffer Size parameter out of range"},
-    {"MtuAgainstSize", {"MTUSize=65280", "BufferSize=2838"},
-     "Must select larger Buffer Size for specified MTU Size"},
+    {"MtuBelowRange", {"MTUSize=139"}, "MTU Size parameter out of range",
+     ": MTUSize 139 (given) must be 140 to 65280. Nothing was written.\r\n"},
+    {"CountAboveRange", {"BufferCount=129"}, "Buffer Count parameter out of range",
+     ": BufferCount 129 (given) must be 8 to 128. Nothing was written.\r\n"},
+    {"SizeBelowRange", {"BufferSize=511"}, "Buffer Size parameter out of range",
+     ": BufferSize 511 (given) must be 512 to 65536. Nothing was written.\r\n"},
+    {"MtuAgainstSize", {"MTUSize=65280", "BufferSize=2838"}, "Must select larger Buffer Size for specified MTU Size",
+     ": MTUSize 65280 (given) needs BufferSize at least 2839; BufferSize is 2838 (given). Nothing was written.\r\n"},
+    {"MtuAgainstStoredSize", {"MTUSize=50000"}, "Must select larger Buffer Size for specified MTU Size",
+     ": MTUSize 50000 (given) needs BufferSize at least 2174; BufferSize is 2048 (stored)."},
     {"SplitBelowMinimum", {"HeaderSplitSize=23"},
-     "Header Split Size out of range (must be at least 24 and < Buffer Size)"},
-    {"SplitAgainstStoredSize", {"HeaderSplitSize=2048"}, "Header Split Size out of range"},
+     "Header Split Size out of range (must be at least 24 and < Buffer Size)",
+     ": HeaderSplitSize 23 (given) must be 0, or 24 to 2047 with BufferSize 2048 (stored)."},
+    {"SplitAgainstStoredSize", {"HeaderSplitSize=2048"}, "Header Split Size out of range",
+     ": HeaderSplitSize 2048 (given) must be 0, or 24 to 2047 with BufferSize 2048 (stored)."},
     // As in the dialog, the MTU check comes before the header split check.
     {"MtuReportedBeforeSplit", {"HeaderSplitSize=23", "MTUSize=65280", "BufferSize=2838"},
-     "Must select larger Buffer Size"},
+     "Must select larger Buffer Size", ": MTUSize 65280 (given) needs"},
     {"NameOfFifteen", {"AdapterNodeName=0123456789ABCDE"},
-     "Adapter Node Name must be 16 characters or NULL"},
-    {"NameOfSeventeen", {"AdapterNodeName=0123456789ABCDEFG"}, "Adapter Node Name must be 16"},
+     "Adapter Node Name must be 16 characters or NULL",
+     ": AdapterNodeName \"0123456789ABCDE\" (given) has 15 characters; it must be empty or have exactly 16."},
+    {"NameOfSeventeen", {"AdapterNodeName=0123456789ABCDEFG"}, "Adapter Node Name must be 16", "has 17 characters"},
     {"NameLongerThanTheRegistryBuffer", {std::string("AdapterNodeName=") + std::string(200, 'n')},
-     "Adapter Node Name must be 16"},
+     "Adapter Node Name must be 16", "has 200 characters"},
 };
 
 class ConsoleFailedCheckTest : public ConsoleSetTest, public ::testing::WithParamInterface<CheckCase> {};
@@ -140,7 +208,9 @@ TEST_P(ConsoleFailedCheckTest, WritesNothingAndExitsThree)
     const ToolRun run = Run(args);
     EXPECT_EQ(run.nExit, EXIT_CHECK_FAILED);
     EXPECT_EQ(run.strErr.rfind(std::string("vtnetctl: ") + GetParam().pszMessage, 0), 0u) << run.strErr;
-    EXPECT_NE(run.strErr.find("nothing was written"), std::string::npos);
+    EXPECT_NE(run.strErr.find(GetParam().pszDetail), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find(". Nothing was written.\r\n"), std::string::npos) << run.strErr;
+    EXPECT_EQ(run.strErr.find("\r\n"), run.strErr.size() - 2) << "one line: " << run.strErr;
     EXPECT_EQ(run.strOut, "");
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.KeysNow(), before);
@@ -149,8 +219,14 @@ TEST_P(ConsoleFailedCheckTest, WritesNothingAndExitsThree)
     args.erase(args.begin() + 1);
     const std::size_t nOpens = platform.registry.OpenAttempts().size();
     const ToolRun check = Run(args);
-    // check starts from the defaults, whose Buffer Size (4096) takes a split of 2048.
-    EXPECT_EQ(check.nExit, GetParam().assignments[0] == "HeaderSplitSize=2048" ? EXIT_OK : EXIT_CHECK_FAILED);
+    // check starts from the defaults, whose Buffer Size (4096) takes a split of 2048 and an MTU of 50000.
+    const bool bPassesOnDefaults =
+        GetParam().assignments[0] == "HeaderSplitSize=2048" || GetParam().assignments[0] == "MTUSize=50000";
+    EXPECT_EQ(check.nExit, bPassesOnDefaults ? EXIT_OK : EXIT_CHECK_FAILED);
+    if (!bPassesOnDefaults) {
+        EXPECT_EQ(check.strErr.rfind(std::string("vtnetctl: ") + GetParam().pszMessage, 0), 0u) << check.strErr;
+        EXPECT_NE(check.strErr.find(" (given) "), std::string::npos) << check.strErr;
+    }
     EXPECT_EQ(platform.registry.OpenAttempts().size(), nOpens) << "check reads no registry";
 }
 
@@ -174,12 +250,17 @@ TEST_F(ConsoleSetTest, WhatIfReportsTheChangesAndOnlyQueries)
     ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.OpenAccesses(), (std::vector<KeyAccess>{KeyAccess::Query}));
-    EXPECT_NE(run.strOut.find("\"whatIf\":true,\"changed\":true,\"restartNeeded\":false"), std::string::npos);
+    // What a real run would need, so that a desired-state test can predict it.
+    EXPECT_NE(run.strOut.find("\"whatIf\":true,\"changed\":true,\"restartNeeded\":true"), std::string::npos);
     EXPECT_NE(run.strOut.find("\"MTUSize\":{\"old\":1500,\"new\":9000,\"changed\":true}"), std::string::npos);
     EXPECT_NE(run.strOut.find("\"BufferCount\":{\"old\":64,\"new\":64,\"changed\":false}"), std::string::npos);
     const ToolRun text = Run({"reset", "-1", "--what-if"});
-    EXPECT_NE(text.strOut.find("What if: 5 values would be written; nothing was written."), std::string::npos)
+    EXPECT_NE(text.strOut.find("What if: 5 values would be written; nothing was written.\r\n"
+                               "A restart would be needed"),
+              std::string::npos)
         << text.strOut;
+    const ToolRun unchanged = Run({"set", "-1", "MTUSize=1500", "--what-if", "--json"});
+    EXPECT_NE(unchanged.strOut.find("\"changed\":false,\"restartNeeded\":false"), std::string::npos);
     EXPECT_TRUE(platform.registry.Writes().empty());
 }
 
@@ -260,9 +341,11 @@ TEST_F(ConsoleSetTest, NoOtherAdapterIsEverTried)
 {
     const ToolRun missing = Run({"set", "-4", "MTUSize=9000"});
     EXPECT_EQ(missing.nExit, EXIT_NOT_READABLE);
-    EXPECT_EQ(missing.strErr, "vtnetctl: cannot open HKLM\\" + ParametersPath('4') +
-                                  ": error 2: message 2.\r\n");
+    EXPECT_EQ(missing.strErr, "vtnetctl: adapter 4 is not configured on this computer (no key HKLM\\" +
+                                  ParametersPath('4') + "): error 2: message 2.\r\n");
     EXPECT_EQ(platform.registry.OpenAttempts(), (std::vector<std::string>{ParametersPath('4')}));
+    EXPECT_NE(Run({"show", "-4", "\\\\FLEET-07"}).strErr.find("adapter 4 is not configured on \\\\FLEET-07 (no key"),
+              std::string::npos);
 
     struct BindCase {
         std::vector<unsigned char> abData;
@@ -297,6 +380,32 @@ TEST_F(ConsoleSetTest, AnotherComputerIsReachedThroughItsRegistryOrReportedUnrea
               "(the Remote Registry service must be running there)\r\n");
     EXPECT_EQ(platform.connectedComputers, (std::vector<std::string>{"FLEET-07", "FAR-AWAY"}));
     EXPECT_EQ(*Stored("MTUSize"), Dword(9000));
+}
+
+// The table keeps its columns and fits 80 columns with the longest type name.
+TEST_F(ConsoleSetTest, TextFitsEightyColumns)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "-1", "MTUSize=9000"}, {"reset", "-1", "--what-if"}}) {
+        const std::string strName = "NODE-0123456789A";
+        platform.registry.SetValue(ParametersPath('1'), "AdapterNodeName", 2,
+                                   std::vector<unsigned char>(strName.c_str(), strName.c_str() + 17));
+        const ToolRun run = Run(args);
+        ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+        std::size_t nNewColumn = 0;
+        for (std::size_t nStart = 0, nEnd; (nEnd = run.strOut.find("\r\n", nStart)) != std::string::npos;
+             nStart = nEnd + 2) {
+            const std::string strLine = run.strOut.substr(nStart, nEnd - nStart);
+            EXPECT_LE(strLine.size(), 79u) << strLine;
+            if (strLine.rfind("Value ", 0) == 0)
+                nNewColumn = strLine.find("New");
+            if (strLine.rfind("AdapterNodeName", 0) == 0) {
+                EXPECT_NE(strLine.find("\"NODE-0123456789A\" (REG_EXPAND_SZ)"), std::string::npos) << strLine;
+                EXPECT_EQ(strLine[nNewColumn - 1], ' ') << strLine;
+                EXPECT_NE(strLine[nNewColumn], ' ') << strLine;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Not a type the driver's values take: only to see how show names it.
+constexpr uint32_t EXPAND_SZ = 2;
+
 class ConsoleShowTest : public ::testing::Test {
 protected:
     // Adapter 2's values in every state a load can meet.
@@ -37,40 +40,121 @@ TEST_F(ConsoleShowTest, JsonGivesEachValueWithHowItIsStored)
               "\"key\":\"HKLM\\\\SYSTEM\\\\CurrentControlSet\\\\Services\\\\VTR41NET2\\\\Parameters\","
               "\"values\":{"
               "\"MTUSize\":{\"value\":9000,\"stored\":true,\"type\":\"REG_BINARY\",\"unreadable\":null,"
-              "\"default\":8192,\"min\":140,\"max\":65280,\"rule\":\"at most 23 x BufferSize\"},"
+              "\"problem\":\"stored as REG_BINARY\",\"default\":8192,\"min\":140,\"max\":65280,\"rule\":\"at most 23 x BufferSize\"},"
               "\"BufferCount\":{\"value\":32,\"stored\":false,\"type\":null,\"unreadable\":null,"
-              "\"default\":32,\"min\":8,\"max\":128},"
+              "\"problem\":null,\"default\":32,\"min\":8,\"max\":128},"
               "\"BufferSize\":{\"value\":4096,\"stored\":false,\"type\":\"REG_DWORD\","
-              "\"unreadable\":\"wrong size\",\"default\":4096,\"min\":512,\"max\":65536},"
+              "\"unreadable\":\"wrong size\",\"problem\":\"wrong size\",\"default\":4096,\"min\":512,\"max\":65536},"
               "\"HeaderSplitSize\":{\"value\":4294967295,\"stored\":true,\"type\":\"REG_DWORD\","
-              "\"unreadable\":null,\"default\":0,\"rule\":\"0, or 24 up to BufferSize - 1\"},"
+              "\"unreadable\":null,\"problem\":\"out of range\",\"default\":0,\"rule\":\"0, or 24 up to BufferSize - 1\"},"
               "\"AdapterNodeName\":{\"value\":\"\",\"stored\":false,\"type\":\"REG_SZ\","
-              "\"unreadable\":\"no terminator\",\"default\":\"\","
-              "\"rule\":\"empty, or exactly 16 characters\"}}}\r\n");
+              "\"unreadable\":\"no terminator\",\"problem\":\"no terminator\",\"default\":\"\","
+              "\"rule\":\"empty, or exactly 16 characters\"}},"
+              "\"passesChecks\":false,\"failedCheck\":{\"id\":206,\"message\":\"Header Split Size out of "
+              "range (must be at least 24 and < Buffer Size)\"}}\r\n");
     EXPECT_EQ(platform.registry.OpenAccesses(), (std::vector<KeyAccess>{KeyAccess::Query}));
 }
 
-TEST_F(ConsoleShowTest, TextHasOneAlignedRowPerValue)
+std::vector<std::string> Lines(const std::string& strText)
 {
-    platform.registry.SetValue(ParametersPath('2'), "AdapterNodeName", VALUE_TYPE_SZ,
-                               std::vector<unsigned char>(40, 'n'));
+    std::vector<std::string> lines;
+    for (std::size_t nStart = 0, nEnd; (nEnd = strText.find("\r\n", nStart)) != std::string::npos; nStart = nEnd + 2)
+        lines.push_back(strText.substr(nStart, nEnd - nStart));
+    return lines;
+}
+
+TEST_F(ConsoleShowTest, TextMarksEachProblemAndEndsWithTheFirstFailedCheck)
+{
+    platform.registry.SetValue(ParametersPath('2'), "AdapterNodeName", EXPAND_SZ,
+                               std::vector<unsigned char>(300, 'n'));
     const ToolRun run = Run({"show", "-2"});
     ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
     const std::vector<std::string> rows = {
         "Adapter 2: HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET2\\Parameters\r\n",
-        "\r\nMTUSize          9000                REG_BINARY ",
-        "\r\nBufferCount      32                  absent ",
-        "\r\nBufferSize       4096                REG_DWORD, wrong size (2 bytes) ",
-        "\r\nHeaderSplitSize  4294967295          REG_DWORD ",
-        "\r\nAdapterNodeName  \"\"                  REG_SZ, too long (40 bytes) ",
+        "\r\nMTUSize          9000 !               8192     REG_BINARY (4 bytes)\r\n",
+        "\r\nBufferCount      32                   32       absent\r\n",
+        "\r\nBufferSize       4096 !               4096     REG_DWORD (2 bytes)\r\n",
+        "\r\nHeaderSplitSize  4294967295 !         0        REG_DWORD (4 bytes)\r\n",
+        "\r\nAdapterNodeName  \"\" !                 \"\"       REG_EXPAND_SZ (300 bytes)\r\n",
+        "\r\n! MTUSize: stored as REG_BINARY\r\n! BufferSize: wrong size\r\n"
+        "! HeaderSplitSize: out of range\r\n! AdapterNodeName: too long\r\n",
+        "\r\n  HeaderSplitSize  0, or 24 up to BufferSize - 1\r\n",
+        "\r\nThe effective values fail a check:\r\n"
+        "  Header Split Size out of range (must be at least 24 and < Buffer Size)\r\n",
     };
     for (const std::string& strRow : rows)
         EXPECT_NE(run.strOut.find(strRow), std::string::npos) << strRow << "\nin\n" << run.strOut;
-    // Every row's Accepted column starts where its heading does.
-    const std::size_t nHeading = run.strOut.find("Accepted") - run.strOut.rfind('\n', run.strOut.find("Accepted"));
-    const std::size_t nRow = run.strOut.find("512 - 65536") - run.strOut.rfind('\n', run.strOut.find("512 - 65536"));
-    EXPECT_EQ(nHeading, nRow);
+    for (const std::string& strLine : Lines(run.strOut))
+        EXPECT_LE(strLine.size(), 79u) << strLine;
+
+    StoreSampleAdapter(platform.registry, '1');
+    const std::string strClean = Run({"show", "-1"}).strOut;
+    EXPECT_EQ(strClean.find('!'), std::string::npos) << strClean;
+    EXPECT_NE(strClean.find("\r\nThe effective values pass every check.\r\n"), std::string::npos);
 }
+
+using Value = MemoryRegistry::Value;
+
+struct ProblemCase {
+    const char* pszName;
+    const char* pszValue;
+    Value value;            // stored into the sample adapter
+    const char* pszProblem; // nullptr: no problem
+};
+
+Value DwordValue(uint32_t lValue)
+{
+    return Value{VALUE_TYPE_DWORD, {static_cast<unsigned char>(lValue), static_cast<unsigned char>(lValue >> 8),
+                                    static_cast<unsigned char>(lValue >> 16), static_cast<unsigned char>(lValue >> 24)}};
+}
+
+Value Bytes(uint32_t lType, const std::string& strBytes)
+{
+    return Value{lType, std::vector<unsigned char>(strBytes.begin(), strBytes.end())};
+}
+
+const ProblemCase PROBLEMS[] = {
+    {"Valid", "MTUSize", DwordValue(1500), nullptr},
+    {"BelowRange", "MTUSize", DwordValue(100), "out of range"},
+    {"TextReadAsANumber", "MTUSize", Bytes(VALUE_TYPE_SZ, std::string("900", 4)), "stored as REG_SZ, out of range, more than 23 x BufferSize"},
+    {"MtuBeyondBuffers", "MTUSize", DwordValue(65280), "more than 23 x BufferSize"},
+    {"FiveBytes", "BufferCount", Bytes(VALUE_TYPE_DWORD, std::string("\x10\0\0\0\0", 5)), "wrong size"},
+    {"SplitAtBufferSize", "HeaderSplitSize", DwordValue(2048), "out of range"},
+    {"FifteenCharacters", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, std::string("0123456789ABCDE", 16)),
+     "not 16 characters"},
+    {"ExpandableName", "AdapterNodeName", Bytes(EXPAND_SZ, std::string("0123456789ABCDEF", 17)),
+     "stored as REG_EXPAND_SZ"},
+    {"NameWithoutTerminator", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, "0123456789ABCDEF"), "no terminator"},
+    {"BytesAfterTheTerminator", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, std::string("0123456789ABCDEF\0xy", 19)),
+     "wrong size"},
+    {"TooLongName", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, std::string(37, 'n')), "too long"},
+};
+
+class ValueProblemTest : public ::testing::TestWithParam<ProblemCase> {};
+
+// show's JSON names each value's problem; list marks the same values.
+TEST_P(ValueProblemTest, IsNamedInShowAndMarkedInList)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetValue(ParametersPath('1'), GetParam().pszValue, GetParam().value.lType,
+                               GetParam().value.abData);
+    const std::string strJson = RunTool(platform, {"show", "-1", "--json"}).strOut;
+    const std::size_t nValue = strJson.find(std::string("\"") + GetParam().pszValue + "\":{");
+    ASSERT_NE(nValue, std::string::npos) << strJson;
+    const std::string strProblem = GetParam().pszProblem == nullptr
+                                       ? "\"problem\":null,"
+                                       : std::string("\"problem\":\"") + GetParam().pszProblem + "\",";
+    EXPECT_EQ(strJson.find("\"problem\":", nValue), strJson.find(strProblem, nValue)) << strJson;
+
+    const std::string strList = RunTool(platform, {"list"}).strOut;
+    EXPECT_EQ(strList.find("! not stored as a save stores it") != std::string::npos,
+              GetParam().pszProblem != nullptr)
+        << strList;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, ValueProblemTest, ::testing::ValuesIn(PROBLEMS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST_F(ConsoleShowTest, ListShowsEveryAdapterThatOpensAndWhyOthersDoNot)
 {
@@ -99,9 +183,18 @@ TEST_F(ConsoleShowTest, ListShowsEveryAdapterThatOpensAndWhyOthersDoNot)
 
     const ToolRun text = Run({"list"});
     EXPECT_NE(text.strOut.find("\"Bind\" names adapter 7\r\n"), std::string::npos) << text.strOut;
-    EXPECT_NE(text.strOut.find("\r\n5        error 5: message 5.\r\n"), std::string::npos) << text.strOut;
-    EXPECT_NE(text.strOut.find("\r\n2        9000      32*"), std::string::npos) << text.strOut;
+    EXPECT_NE(text.strOut.find("\r\n5       error 5: message 5.\r\n"), std::string::npos) << text.strOut;
+    EXPECT_NE(text.strOut.find("\r\n2       9000!    32*          4096*!     4294967295!      \"\"*!\r\n"),
+              std::string::npos)
+        << text.strOut;
     EXPECT_NE(text.strOut.find("* not stored"), std::string::npos);
+    EXPECT_NE(text.strOut.find("\r\nAdapter 2 fails a check:\r\n  Header Split Size out of range"),
+              std::string::npos);
+    EXPECT_EQ(text.strOut.find("Adapter 1 fails"), std::string::npos);
+    for (const std::string& strLine : Lines(text.strOut))
+        EXPECT_LE(strLine.size(), 79u) << strLine;
+    EXPECT_NE(run.strOut.find("\"passesChecks\":true,\"failedCheck\":null}"), std::string::npos);
+    EXPECT_NE(run.strOut.find("\"passesChecks\":false,\"failedCheck\":{\"id\":206,"), std::string::npos);
 }
 
 TEST_F(ConsoleShowTest, ListSaysWhyBindCannotBeRead)
@@ -151,7 +244,8 @@ TEST_F(ConsoleShowTest, ExportRefusesASetThatFailsTheChecks)
     const ToolRun run = Run({"export", "-2"});
     EXPECT_EQ(run.nExit, EXIT_CHECK_FAILED);
     EXPECT_EQ(run.strErr, "vtnetctl: Header Split Size out of range (must be at least 24 and < Buffer "
-                          "Size); set valid values before exporting them\r\n");
+                          "Size): HeaderSplitSize 4294967295 (stored) must be 0, or 24 to 4095 with "
+                          "BufferSize 4096 (default). Set valid values before exporting them.\r\n");
     EXPECT_EQ(run.strOut, "");
 }
 

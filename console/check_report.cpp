@@ -1,0 +1,102 @@
+#include "console/check_report.h"
+
+#include <cstring>
+
+#include "console/exit_codes.h"
+#include "console/parameter_table.h"
+#include "console/value_forms.h"
+#include "params/parameter_checks.h"
+
+namespace {
+
+constexpr std::size_t MTU_SIZE_INDEX = 0;
+constexpr std::size_t BUFFER_SIZE_INDEX = 2;
+constexpr std::size_t HEADER_SPLIT_SIZE_INDEX = 3;
+
+const char* OriginText(ValueOrigin origin)
+{
+    switch (origin) {
+    case ValueOrigin::Given:
+        return "given";
+    case ValueOrigin::Default:
+        return "default";
+    case ValueOrigin::Stored:
+        break;
+    }
+    return "stored";
+}
+
+uint32_t Number(const DesiredSet& desired, std::size_t i)
+{
+    return desired.set.*NUMERIC_PARAMETERS[i].plMember;
+}
+
+// NAME VALUE (origin), or NAME is VALUE (origin)
+void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, const char* pszVerb = " ")
+{
+    writer.Text(ParameterValueName(i)).Text(pszVerb);
+    if (i == NODE_NAME_INDEX)
+        WriteNodeNameText(writer, desired.pszNodeName);
+    else
+        writer.Unsigned(Number(desired, i));
+    writer.Text(" (").Text(OriginText(desired.origins[i])).Char(')');
+}
+
+}  // namespace
+
+void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
+{
+    const ParameterCheck* pCheck = FindParameterCheck(desired.nFailedCheck);
+    if (pCheck == nullptr)
+        return;
+    const std::size_t i = pCheck->iValue;
+    WriteValueSeen(writer, desired, i);
+    switch (desired.nFailedCheck) {
+    case IDS_MTU_BUFFER_SIZE: {
+        const uint32_t lMtu = Number(desired, MTU_SIZE_INDEX);
+        const uint32_t lNeeded = lMtu / MTU_BUFFERS_MAX + (lMtu % MTU_BUFFERS_MAX != 0 ? 1 : 0);
+        writer.Text(" needs BufferSize at least ").Unsigned(lNeeded).Text("; ");
+        WriteValueSeen(writer, desired, BUFFER_SIZE_INDEX, " is ");
+        return;
+    }
+    case IDS_HEADER_SPLIT_SIZE_RANGE:
+        writer.Text(" must be 0, or ").Unsigned(HEADER_SPLIT_SIZE_MIN).Text(" to ");
+        writer.Unsigned(Number(desired, BUFFER_SIZE_INDEX) - 1).Text(" with ");
+        WriteValueSeen(writer, desired, BUFFER_SIZE_INDEX);
+        return;
+    case IDS_ADAPTER_NODE_NAME: {
+        const auto nLength = static_cast<uint32_t>(std::strlen(desired.pszNodeName));
+        writer.Text(" has ").Unsigned(nLength).Text(nLength == 1 ? " character" : " characters");
+        writer.Text("; it must be empty or have exactly ").Unsigned(NODE_NAME_LENGTH);
+        return;
+    }
+    }
+    const ParameterInfo& info = ParameterInfoOf(i);
+    writer.Text(" must be ").Unsigned(info.lMin).Text(" to ").Unsigned(info.lMax);
+}
+
+int ReportRefusedSet(CommandSession& session, const CommandLine& line, const AdapterKey* pKey,
+                     const StoredParameters* pStored, const DesiredSet& desired, const char* pszAfter)
+{
+    Writer& err = session.Error();
+    const std::size_t i = desired.nUnreadable;
+    if (i == PARAMETER_COUNT) {
+        err.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
+        WriteCheckDetail(err, desired);
+        err.Char('.').Text(pszAfter).Line();
+        return EXIT_CHECK_FAILED;
+    }
+    const StoredValue& value = pStored->values[i];
+    char acOther[16];
+    err.Text(ParameterValueName(i)).Text(" under ");
+    WriteKeyName(err, pKey->acRegPath);
+    err.Text(" is stored as ").Text(TypeName(value.Type(), acOther)).Text(" of ").Unsigned(value.Size());
+    err.Text(value.Size() == 1 ? " byte, " : " bytes, ").Text(UnreadableText(pStored->problems[i]));
+    err.Text(", so only its default could be written over it: name it to replace it, as in ");
+    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(pKey->cAdapter).Char(' ');
+    err.Text(ParameterValueName(i));
+    if (line.pszComputer != nullptr)
+        err.Text(" --computer ").Text(line.pszComputer);
+    err.Text("'.").Text(pszAfter).Line();
+    return EXIT_CHECK_FAILED;
+}
