@@ -2,7 +2,8 @@
 // RegQueryValueExA, close.
 #include "bench/bench_registry.h"
 
-int main()
+// Started as vtnetctl is, with its arguments in UTF-16.
+int wmain()
 {
     return ReadFiveValues(BENCH_ADAPTER) == ERROR_SUCCESS ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // RegSetValueExA, close.
 #include "bench/bench_registry.h"
 
-int main()
+// Started as vtnetctl is, with its arguments in UTF-16.
+int wmain()
 {
     return WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES) == ERROR_SUCCESS ? 0 : 1;
 }

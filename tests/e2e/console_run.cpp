@@ -58,30 +58,14 @@ struct StartedProcess {
     }
 };
 
-}  // namespace
-
-ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine)
-{
-    return RunConsoleWith(strExe, strCommandLine, 0, [&](const PROCESS_INFORMATION& pi) {
-        if (WaitForSingleObject(pi.hProcess, RUN_TIMEOUT_MS) != WAIT_OBJECT_0)
-            throw std::runtime_error("did not end: " + strCommandLine);
-    });
-}
-
-ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strCommandLine,
-                          DWORD dwCreationFlags,
-                          const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd)
+// Runs what start starts, with both output streams into files of their own.
+ConsoleRun RunCaptured(const std::function<void(HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi)>& start,
+                       const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd)
 {
     const CaptureFile out;
     const CaptureFile err;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = INVALID_HANDLE_VALUE;
-    si.hStdOutput = out.Handle();
-    si.hStdError = err.Handle();
     StartedProcess process;
-    StartProcess(strExe, strCommandLine, si, true, dwCreationFlags, process.pi);
+    start(out.Handle(), err.Handle(), process.pi);
     try {
         awaitEnd(process.pi);
     } catch (...) {
@@ -94,6 +78,54 @@ ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strComma
     run.strOut = out.Contents();
     run.strErr = err.Contents();
     return run;
+}
+
+void AwaitEnd(const PROCESS_INFORMATION& pi)
+{
+    if (WaitForSingleObject(pi.hProcess, RUN_TIMEOUT_MS) != WAIT_OBJECT_0)
+        throw std::runtime_error("a console program did not end");
+}
+
+}  // namespace
+
+ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLine)
+{
+    return RunConsoleWith(strExe, strCommandLine, 0, [&](const PROCESS_INFORMATION& pi) {
+        if (WaitForSingleObject(pi.hProcess, RUN_TIMEOUT_MS) != WAIT_OBJECT_0)
+            throw std::runtime_error("did not end: " + strCommandLine);
+    });
+}
+
+ConsoleRun RunConsoleWide(const std::string& strExe, const std::wstring& wstrCommandLine)
+{
+    return RunCaptured(
+        [&](HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi) {
+            STARTUPINFOW si{};
+            si.cb = sizeof si;
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdInput = INVALID_HANDLE_VALUE;
+            si.hStdOutput = hOut;
+            si.hStdError = hErr;
+            StartProcessWide(strExe, wstrCommandLine, si, true, 0, pi);
+        },
+        AwaitEnd);
+}
+
+ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strCommandLine,
+                          DWORD dwCreationFlags,
+                          const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd)
+{
+    return RunCaptured(
+        [&](HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi) {
+            STARTUPINFOA si{};
+            si.cb = sizeof si;
+            si.dwFlags = STARTF_USESTDHANDLES;
+            si.hStdInput = INVALID_HANDLE_VALUE;
+            si.hStdOutput = hOut;
+            si.hStdError = hErr;
+            StartProcess(strExe, strCommandLine, si, true, dwCreationFlags, pi);
+        },
+        awaitEnd);
 }
 
 std::vector<std::string> OutputLines(const std::string& strText)

@@ -24,6 +24,9 @@ ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strComma
                           DWORD dwCreationFlags,
                           const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd);
 
+// The same with a command line in UTF-16, which names the program first.
+ConsoleRun RunConsoleWide(const std::string& strExe, const std::wstring& wstrCommandLine);
+
 // The lines of a program's output, each without its CR LF.
 std::vector<std::string> OutputLines(const std::string& strText);
 

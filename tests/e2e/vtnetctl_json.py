@@ -123,8 +123,16 @@ def stored_five(mtu, count, size, split, name):
 
 # ---- What the documents hold --------------------------------------------------
 
-def shown(value, stored=True, type_name="REG_DWORD", unreadable=None):
-    return {"value": value, "stored": stored, "type": type_name, "unreadable": unreadable}
+def shown(value, stored=True, type_name="REG_DWORD", unreadable=None, problem=None):
+    return {"value": value, "stored": stored, "type": type_name, "unreadable": unreadable,
+            "problem": unreadable if problem is None else problem}
+
+
+PASSES = {"passesChecks": True, "failedCheck": None}
+
+
+def fails(check_id):
+    return {"passesChecks": False, "failedCheck": {"id": check_id, "message": str}}
 
 
 def values_doc(mtu, count, size, split, name):
@@ -176,7 +184,7 @@ ADAPTER_1_VALUES = values_doc(shown(9000), shown(16), shown(2048), shown(128),
 ADAPTER_2 = {"MTUSize": binary(b"\xdc\x05"), "BufferCount": binary(b"\x10\0\0\0"),
              "HeaderSplitSize": dword(0), "AdapterNodeName": text("X" * 40)}
 ADAPTER_2_VALUES = values_doc(
-    shown(8192, False, "REG_BINARY", "wrong size"), shown(16, True, "REG_BINARY"),
+    shown(8192, False, "REG_BINARY", "wrong size"), shown(16, True, "REG_BINARY", problem="stored as REG_BINARY"),
     shown(4096, False, None), shown(0), shown("", False, "REG_SZ", "too long"))
 ADAPTER_3 = five(1500, 16, 2048, 128, ESCAPED_NAME)
 
@@ -211,7 +219,20 @@ class JsonDocuments(unittest.TestCase):
                                       (["show", "-2", "/json"], "2", ADAPTER_2_VALUES)):
             with self.subTest(args=args):
                 self.assertDocument(args, {"computer": None, "adapter": adapter,
-                                           "key": KEY_NAME.format(adapter), "values": values})
+                                           "key": KEY_NAME.format(adapter), "values": values, **PASSES})
+
+    # What the dialog would refuse, and what is not stored as a save stores it.
+    def test_show_flags_damaged_values(self):
+        build_keys({"VTR41NET4\\Parameters": {
+            "MTUSize": text("900"), "BufferCount": dword(5), "BufferSize": dword(4096),
+            "HeaderSplitSize": dword(4096), "AdapterNodeName": text("ABCDEFGHIJKLMNO")}})
+        self.assertDocument(["show", "-4", "--json"], {
+            "computer": None, "adapter": "4", "key": KEY_NAME.format("4"), "values": values_doc(
+                shown(0x00303039, type_name="REG_SZ",
+                      problem="stored as REG_SZ, out of range, more than 23 x BufferSize"),
+                shown(5, problem="out of range"), shown(4096), shown(4096, problem="out of range"),
+                shown("ABCDEFGHIJKLMNO", type_name="REG_SZ", problem="not 16 characters")),
+            **fails(203)})
 
     def test_show_escapes_what_json_must(self):
         doc = self.document("show", "-3", "--json")
@@ -222,16 +243,16 @@ class JsonDocuments(unittest.TestCase):
         self.assertTrue(name)
         self.assertDocument(["show", "-1", "--json", "--computer", name],
                             {"computer": name, "adapter": "1", "key": KEY_NAME.format("1"),
-                             "values": ADAPTER_1_VALUES})
+                             "values": ADAPTER_1_VALUES, **PASSES})
 
     def test_list(self):
         self.assertDocument(["list", "--json"], {
             "computer": None, "bind": "1", "bindError": None,
-            "adapters": [{"adapter": "1", "values": ADAPTER_1_VALUES},
-                         {"adapter": "2", "values": ADAPTER_2_VALUES},
+            "adapters": [{"adapter": "1", "values": ADAPTER_1_VALUES, **PASSES},
+                         {"adapter": "2", "values": ADAPTER_2_VALUES, **PASSES},
                          {"adapter": "3", "values": values_doc(
                              shown(1500), shown(16), shown(2048), shown(128),
-                             shown(ESCAPED_NAME, type_name="REG_SZ"))}]})
+                             shown(ESCAPED_NAME, type_name="REG_SZ")), **PASSES}]})
 
     def test_list_says_why_bind_cannot_be_read(self):
         short_bind = {"Bind": binary("\\Dev\0\0".encode("utf-16-le"), 7)}
@@ -240,15 +261,17 @@ class JsonDocuments(unittest.TestCase):
                 build_keys({**linkage, "VTR41NET2\\Parameters": ADAPTER_2})
                 self.assertDocument(["list", "--json"], {
                     "computer": None, "bind": None, "bindError": {"code": code, "message": str},
-                    "adapters": [{"adapter": "2", "values": ADAPTER_2_VALUES}]})
+                    "adapters": [{"adapter": "2", "values": ADAPTER_2_VALUES, **PASSES}]})
 
-    # The values not named are written too, each in the form a save gives it.
+    # The values not named are written too, each in the form a save gives it;
+    # the unreadable name is replaced because the set names it. A what-if
+    # tells the restart a real run would need.
     def test_set_what_if_then_set_then_again(self):
         before = exported_values("2")
         changes = ((8192, 1500, True), (16, 16, True), (4096, 4096, True), (0, 0, False),
                    ("", "", True))
-        args = ["set", "-2", "MTUSize=1500", "--json"]
-        self.assertDocument(args + ["--what-if"], set_doc("2", True, True, False, changes_doc(*changes)))
+        args = ["set", "-2", "MTUSize=1500", "AdapterNodeName=", "--json"]
+        self.assertDocument(args + ["--what-if"], set_doc("2", True, True, True, changes_doc(*changes)))
         self.assertEqual(exported_values("2"), before)
 
         self.assertDocument(args, set_doc("2", False, True, True, changes_doc(*changes)))
@@ -272,7 +295,7 @@ class JsonDocuments(unittest.TestCase):
     def test_reset(self):
         all_five = changes_doc((9000, 8192, True), (16, 32, True), (2048, 4096, True),
                                (128, 0, True), (NODE_NAME, "", True))
-        self.assertDocument(["reset", "-1", "--what-if", "--json"], set_doc("1", True, True, False, all_five))
+        self.assertDocument(["reset", "-1", "--what-if", "--json"], set_doc("1", True, True, True, all_five))
         self.assertEqual(exported_values("1"), stored_five(9000, 16, 2048, 128, NODE_NAME))
 
         self.assertDocument(["reset", "-1", "mtusize", "--json"], set_doc(

@@ -93,6 +93,25 @@ ConsoleRun CtlWatchingWrites(const std::string& strArgs, bool* pbWrote)
                                    [pbWrote] { *pbWrote = true; });
 }
 
+// A run with the command line in UTF-16, so that the tool gets it as typed.
+ConsoleRun CtlWide(const std::wstring& wstrArgs)
+{
+    return RunConsoleWide(WindowsPath(VTNETCTL_EXE), L"vtnetctl " + wstrArgs);
+}
+
+// The stored text in UTF-16, as the registry holds it.
+std::wstring StoredTextWide(char cAdapter, const wchar_t* pwszName)
+{
+    const std::string strKey = std::string("SYSTEM\\CurrentControlSet\\Services\\") + Params(cAdapter);
+    wchar_t awchKey[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, strKey.c_str(), -1, awchKey, MAX_PATH);
+    wchar_t awchText[64] = L"";
+    DWORD cbText = sizeof awchText - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, awchKey, pwszName, RRF_RT_REG_SZ, nullptr, awchText, &cbText) != ERROR_SUCCESS)
+        return L"(unreadable)";
+    return awchText;
+}
+
 std::string SystemDirectoryFile(const char* pszName)
 {
     char acDir[MAX_PATH];
@@ -391,6 +410,72 @@ TEST_F(Vtnetctl, CheckNeedsNoRegistry)
     EXPECT_EQ(Describe(ReadDriverTree()), "");
 }
 
+// ---- What a set must not lose ------------------------------------------------
+
+// A typed name that the ANSI code page cannot hold is refused, not stored
+// changed. The same cases run under C.UTF-8 (1252) and ja_JP.UTF-8 (932).
+TEST_F(Vtnetctl, CodePageNameIsStoredExactlyOrRefused)
+{
+    struct Case {
+        std::wstring wstrName;
+        bool abHeldBy[2];     // 1252, 932
+        const char* pszChar;  // the character the refusal names
+    };
+    const Case cases[] = {
+        {L"\u00e9COLE-ADAPTER-01", {true, false}, "U+00E9"},  // best fit would make it 'e' under 932
+        // Two bytes under 932, so the name takes the 16 bytes of the check with 15 characters.
+        {L"\u0416OLE-ADAPTER-01", {false, true}, "U+0416"},
+        {L"\u30bd\u30bd\u30bd\u30bd\u30bd\u30bd\u30bd\u30bd", {false, true}, "U+30BD"},
+        {L"\U0001F600OLE-ADAPTER-01", {false, false}, "U+1F600"},
+    };
+    const UINT nCodePage = GetACP();
+    ASSERT_TRUE(nCodePage == 1252 || nCodePage == 932) << nCodePage;
+    const int nPage = nCodePage == 1252 ? 0 : 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszChar);
+        BuildDriverTree({Standard('2')});
+        const RegistryTree before = ReadDriverTree();
+        const ConsoleRun run = CtlWide(L"set -2 \"AdapterNodeName=" + c.wstrName + L"\"");
+        if (!c.abHeldBy[nPage]) {
+            ExpectError(run, EXIT_USAGE, {std::string("argument 3 holds ") + c.pszChar,
+                                          "ANSI code page (" + std::to_string(nCodePage) + ")"});
+            EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+            continue;
+        }
+        ExpectSuccess(run, {"1 value written."});
+        EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), c.wstrName);
+        // Redirected output is in the ANSI code page, as stored.
+        char acName[64];
+        const int nBytes = WideCharToMultiByte(CP_ACP, 0, c.wstrName.c_str(), -1, acName, sizeof acName,
+                                               nullptr, nullptr);
+        ASSERT_GT(nBytes, 1);
+        EXPECT_TRUE(Contains(Ctl("show -2").strOut, std::string("\"") + acName + "\"")) << acName;
+    }
+}
+
+// A name stored too long to read stands for bytes the dialog would show as
+// the default: only a set that names it replaces it.
+TEST_F(Vtnetctl, UnreadableNameIsKeptUnlessNamed)
+{
+    const std::string strLong(36, 'L');
+    const FixtureKey damaged = {Params('5'), {Dword("MTUSize", 1500), Dword("BufferCount", 16), Dword("BufferSize", 2048),
+                                              Dword("HeaderSplitSize", 0), Text("AdapterNodeName", strLong)}};
+    BuildDriverTree({damaged});
+    const RegistryTree before = ReadDriverTree();
+    ExpectError(Ctl("set -5 MTUSize=9000"), EXIT_CHECK_FAILED,
+                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 37 bytes",
+                 "'vtnetctl reset -5 AdapterNodeName'", "Nothing was written."});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+
+    ExpectSuccess(Ctl("set -5 MTUSize=9000 AdapterNodeName=VTR4150-ADAPT-01"), {"2 values written."});
+    EXPECT_EQ(Describe(ReadDriverTree()),
+              Describe(With(before, '5', {Dword("MTUSize", 9000), Text("AdapterNodeName", "VTR4150-ADAPT-01")})));
+
+    BuildDriverTree({damaged});
+    ExpectSuccess(Ctl("reset -5 AdapterNodeName"), {"1 value written."});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(before, '5', {Text("AdapterNodeName", "")})));
+}
+
 // ---- set and reset, read back ----------------------------------------------
 
 // A set writes what differs from the form a save gives, the values it was not
@@ -426,7 +511,8 @@ TEST_F(Vtnetctl, SetWritesWhatDiffersOnce)
 
     const ConsoleRun whatIf = Ctl("set -2 MTUSize=1400 --what-if");
     ExpectSuccess(whatIf, {});
-    EXPECT_TRUE(Row(whatIf.strOut, "MTUSize").ends_with("would be written")) << whatIf.strOut;
+    EXPECT_TRUE(Row(whatIf.strOut, "MTUSize").ends_with("to write")) << whatIf.strOut;
+    EXPECT_TRUE(Contains(whatIf.strOut, "A restart would be needed")) << whatIf.strOut;
     EXPECT_FALSE(Row(whatIf.strOut, "BufferSize").ends_with("written")) << whatIf.strOut;
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(expected));
 }
@@ -518,7 +604,7 @@ TEST_F(Vtnetctl, ListShowsEveryAdapterWhoseKeyOpens)
     ExpectSuccess(run, {"\"Bind\" names adapter 3"});
     EXPECT_EQ(Tokens(Row(run.strOut, "1")),
               (std::vector<std::string>{"1", "1500", "16", "2048", "128", "\"NODE-0123456789A\""}));
-    EXPECT_EQ(Tokens(Row(run.strOut, "3")), (std::vector<std::string>{"3", "9000", "32*", "4096*", "0*", "\"\"*"}));
+    EXPECT_EQ(Tokens(Row(run.strOut, "3")), (std::vector<std::string>{"3", "9000", "32*", "4096*!", "0*", "\"\"*"}));
     EXPECT_EQ(Tokens(Row(run.strOut, "5")),
               (std::vector<std::string>{"5", "8192*", "32*", "4096*", "0*", "\"\"*"}));
     for (const char* pszAbsent : {"2", "4", "6", "7", "8", "9"})
@@ -766,13 +852,18 @@ TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
     }
     const ConsoleRun show = Ctl("show -2");
     ExpectSuccess(show, {});
-    EXPECT_EQ(RowStart(show.strOut, "MTUSize", 3), (std::vector<std::string>{"MTUSize", "1400", "REG_DWORD"}));
-    EXPECT_EQ(RowStart(show.strOut, "BufferCount", 3), (std::vector<std::string>{"BufferCount", "20", "REG_DWORD"}));
-    EXPECT_EQ(RowStart(show.strOut, "BufferSize", 3), (std::vector<std::string>{"BufferSize", "4096", "REG_DWORD"}));
-    EXPECT_EQ(RowStart(show.strOut, "HeaderSplitSize", 3),
-              (std::vector<std::string>{"HeaderSplitSize", "64", "REG_DWORD"}));
-    EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 3),
-              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "REG_SZ"}));
+    // Value, effective, default, stored.
+    EXPECT_EQ(RowStart(show.strOut, "MTUSize", 5),
+              (std::vector<std::string>{"MTUSize", "1400", "8192", "REG_DWORD", "(4"}));
+    EXPECT_EQ(RowStart(show.strOut, "BufferCount", 5),
+              (std::vector<std::string>{"BufferCount", "20", "32", "REG_DWORD", "(4"}));
+    EXPECT_EQ(RowStart(show.strOut, "BufferSize", 5),
+              (std::vector<std::string>{"BufferSize", "4096", "4096", "REG_DWORD", "(4"}));
+    EXPECT_EQ(RowStart(show.strOut, "HeaderSplitSize", 5),
+              (std::vector<std::string>{"HeaderSplitSize", "64", "0", "REG_DWORD", "(4"}));
+    EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 5),
+              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(17"}));
+    EXPECT_TRUE(Contains(show.strOut, "The effective values pass every check.")) << show.strOut;
     // The dialog stores each value in exactly the form the tool writes.
     bool bWrote = true;
     ExpectSuccess(CtlWatchingWrites("set -2 MTUSize=1400 BufferCount=20 BufferSize=4096 HeaderSplitSize=64 "
