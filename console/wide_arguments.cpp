@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "console/ansi_text.h"
 #include "console/exit_codes.h"
 #include "console/output.h"
 #include "console/vtnetctl.h"
@@ -14,35 +15,13 @@ std::size_t UnitCount(const char16_t* pwsz)
     return n;
 }
 
-bool IsHighSurrogate(char16_t wch)
-{
-    return wch >= 0xD800 && wch <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t wch)
-{
-    return wch >= 0xDC00 && wch <= 0xDFFF;
-}
-
 // Names the first character of the argument that the code page cannot hold.
 void ReportUnconvertible(ConsolePlatform& platform, int nArg, const char16_t* pwsz, std::size_t nUnits)
 {
-    uint32_t lCodePoint = 0;
-    for (std::size_t i = 0; i < nUnits; ++i) {
-        const std::size_t nChar = IsHighSurrogate(pwsz[i]) && i + 1 < nUnits && IsLowSurrogate(pwsz[i + 1]) ? 2 : 1;
-        char acBytes[8];
-        std::size_t nBytes = 0;
-        if (!platform.Utf16ToAnsi(pwsz + i, nChar, acBytes, sizeof acBytes, &nBytes)) {
-            lCodePoint = nChar == 2 ? 0x10000u + ((pwsz[i] - 0xD800u) << 10) + (pwsz[i + 1] - 0xDC00u) : pwsz[i];
-            break;
-        }
-        i += nChar - 1;
-    }
     Writer err(platform, OutputStream::Err);
-    err.Text("vtnetctl: argument ").Unsigned(static_cast<uint32_t>(nArg + 1)).Text(" holds U+");
-    err.Hex(lCodePoint, lCodePoint > 0xFFFFFu ? 6 : lCodePoint > 0xFFFFu ? 5 : 4, Writer::HexCase::Upper);
-    err.Text(", which this computer's ANSI code page (").Unsigned(platform.AnsiCodePage());
-    err.Text(") cannot hold; nothing was written (see 'vtnetctl --help')").Line();
+    err.Text("vtnetctl: argument ").Unsigned(static_cast<uint32_t>(nArg + 1)).Char(' ');
+    WriteUnheldCharacter(err, platform, FirstUnheldCharacter(platform, pwsz, nUnits));
+    err.Text("; nothing was written (see 'vtnetctl --help')").Line();
 }
 
 }  // namespace

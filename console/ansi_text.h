@@ -1,0 +1,22 @@
+#ifndef VTNETCFG_CONSOLE_ANSI_TEXT_H
+#define VTNETCFG_CONSOLE_ANSI_TEXT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/console_platform.h"
+#include "console/output.h"
+
+// Text that comes in as UTF-16 or UTF-8 and is kept in the ANSI code page,
+// exactly or not at all.
+
+// Validated UTF-8 to UTF-16; returns the units stored, at most one per byte.
+std::size_t Utf8ToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch);
+
+// The first character of the text that the ANSI code page cannot hold.
+uint32_t FirstUnheldCharacter(ConsolePlatform& platform, const char16_t* pwch, std::size_t nUnits);
+
+// "holds U+0416, which this computer's ANSI code page (1252) cannot hold"
+void WriteUnheldCharacter(Writer& writer, ConsolePlatform& platform, uint32_t lCodePoint);
+
+#endif

@@ -1,0 +1,66 @@
+// capture: the desired-state file that describes this machine's adapters as
+// they are, each value as a save would store it.
+#include "console/commands.h"
+#include "console/exit_codes.h"
+#include "console/json_writer.h"
+#include "console/value_forms.h"
+#include "console/value_problems.h"
+#include "desired/adapter_states.h"
+#include "params/parameter_checks.h"
+#include "registry/driver_registry.h"
+
+namespace {
+
+constexpr char FIRST_ADAPTER = '1';
+
+void WriteCapturedFile(CommandSession& session, const AdapterStates& states)
+{
+    JsonWriter json(session.out, session.platform);
+    json.BeginObject().Key("adapters").BeginArray();
+    for (std::size_t n = 0; n < states.nAdapters; ++n) {
+        const AdapterState& state = states.adapters[n];
+        json.BeginObject().Key("adapter").String(&state.cAdapter, 1);
+        for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+            json.Key(ParameterValueName(i));
+            WriteValueJson(json, state.stored.effective, i);
+        }
+        json.EndObject();
+    }
+    json.EndArray().EndObject().End();
+}
+
+}  // namespace
+
+int RunCaptureCommand(const CommandLine& line, CommandSession& session)
+{
+    int nExit = ConnectRegistry(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    RegistryAccess& registry = *session.pRegistry;
+    // The adapters named, or every one from 1 to 9 whose key is there.
+    const bool bNamed = line.nAdapters != 0;
+    const std::size_t nCandidates = bNamed ? line.nAdapters : DESIRED_ADAPTER_MAX;
+    AdapterStates states;
+    for (std::size_t n = 0; n < nCandidates && nExit == EXIT_OK; ++n) {
+        AdapterState& state = states.adapters[states.nAdapters];
+        state.cAdapter = bNamed ? line.acAdapters[n] : static_cast<char>(FIRST_ADAPTER + n);
+        ReadFailure failure{};
+        if (ReadAdapterState(registry, KeyAccess::Query, &state, &failure) == RESULT_SUCCESS) {
+            ++states.nAdapters;
+        } else if (bNamed || failure.nValue != PARAMETER_COUNT || failure.lCode != RESULT_FILE_NOT_FOUND) {
+            ++states.nAdapters;
+            nExit = ReportReadFailure(session, line, state, failure, KeyAccess::Query);
+        }
+        CloseOpenKey(registry, state.hKey);
+    }
+    if (nExit != EXIT_OK)
+        return nExit;
+    for (std::size_t n = 0; n < states.nAdapters; ++n) {
+        const int nFailedCheck = FirstFailedCheck(states.adapters[n].stored);
+        if (nFailedCheck != CHECKS_PASSED)
+            session.Error().Text("warning: adapter ").Char(states.adapters[n].cAdapter)
+                .Text(" is captured as it is, though it fails a check: ").Text(CheckMessageText(nFailedCheck)).Line();
+    }
+    WriteCapturedFile(session, states);
+    return EXIT_OK;
+}

@@ -1,0 +1,85 @@
+#include "console/desired_requests.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/ansi_text.h"
+#include "console/exit_codes.h"
+
+DesiredRequests::~DesiredRequests()
+{
+    for (char* pszName : m_apszNames)
+        std::free(pszName);
+    std::free(m_pchText);
+}
+
+int DesiredRequests::Load(CommandSession& session, const char* pszFile)
+{
+    // One byte more than the largest file, to tell a file that is too big.
+    m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_MAX_BYTES + 1));
+    if (m_pchText == nullptr) {
+        session.Error().Text("not enough memory to read ").Text(pszFile).Line();
+        return EXIT_OTHER_FAILURE;
+    }
+    std::size_t nBytes = 0;
+    const uint32_t lReturnCode = session.platform.ReadInput(pszFile, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
+    if (lReturnCode != RESULT_SUCCESS) {
+        session.Error().Text("cannot read ").Text(pszFile);
+        session.EndWithCode(lReturnCode);
+        return EXIT_NOT_READABLE;
+    }
+    FileError error;
+    if (!ParseDesiredFile(m_pchText, nBytes, &m_file, &error)) {
+        session.Error().Text(pszFile).Text(": ").Text(error.acText).Line();
+        return EXIT_USAGE;
+    }
+    for (std::size_t n = 0; n < m_file.nAdapters; ++n) {
+        const DesiredAdapter& adapter = m_file.adapters[n];
+        ValueRequest& request = m_requests[n];
+        std::memcpy(request.abGiven, adapter.abGiven, sizeof request.abGiven);
+        std::memcpy(request.alNumbers, adapter.alNumbers, sizeof request.alNumbers);
+        const int nExit = adapter.abGiven[NODE_NAME_INDEX] ? ConvertName(session, pszFile, n) : EXIT_OK;
+        if (nExit != EXIT_OK)
+            return nExit;
+    }
+    return EXIT_OK;
+}
+
+int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, std::size_t n)
+{
+    const DesiredAdapter& adapter = m_file.adapters[n];
+    const std::size_t nBytes = adapter.nNodeNameBytes;
+    auto* pwch = static_cast<char16_t*>(std::malloc((nBytes + 1) * sizeof(char16_t)));
+    m_apszNames[n] = static_cast<char*>(std::malloc(2 * nBytes + 1));
+    if (pwch == nullptr || m_apszNames[n] == nullptr) {
+        std::free(pwch);
+        session.Error().Text("not enough memory for the names of ").Text(pszFile).Line();
+        return EXIT_OTHER_FAILURE;
+    }
+    const std::size_t nUnits = Utf8ToUtf16(adapter.pchNodeName, nBytes, pwch);
+    std::size_t nAnsi = 0;
+    const bool bConverted =
+        !adapter.bNodeNameHasNul && session.platform.Utf16ToAnsi(pwch, nUnits, m_apszNames[n], 2 * nBytes, &nAnsi);
+    if (!bConverted) {
+        session.Error().Text(pszFile).Text(": adapters[").Unsigned(static_cast<uint32_t>(n));
+        session.err.Text("].AdapterNodeName ");
+        if (adapter.bNodeNameHasNul)
+            session.err.Text("holds U+0000, which no registry text can hold");
+        else
+            WriteUnheldCharacter(session.err, session.platform, FirstUnheldCharacter(session.platform, pwch, nUnits));
+        session.err.Text("; nothing was read or written").Line();
+        std::free(pwch);
+        return EXIT_USAGE;
+    }
+    std::free(pwch);
+    m_apszNames[n][nAnsi] = '\0';
+    m_requests[n].pszNodeName = m_apszNames[n];
+    return EXIT_OK;
+}
+
+void DesiredRequests::StartStates(AdapterStates* pStates) const
+{
+    pStates->nAdapters = m_file.nAdapters;
+    for (std::size_t n = 0; n < m_file.nAdapters; ++n)
+        pStates->adapters[n].cAdapter = m_file.adapters[n].cAdapter;
+}

@@ -1,0 +1,63 @@
+#ifndef VTNETCFG_DESIRED_ADAPTER_STATES_H
+#define VTNETCFG_DESIRED_ADAPTER_STATES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "desired/change_plan.h"
+#include "desired/desired_file.h"
+#include "desired/desired_set.h"
+#include "desired/stored_values.h"
+#include "registry/driver_layout.h"
+#include "registry/registry_access.h"
+
+// One adapter that a desired state names: its key, open for the run, its
+// values as stored, the set wanted and the writes that set takes.
+struct AdapterState {
+    char cAdapter = '\0';
+    RegPath acRegPath = {};
+    RegKey hKey = NO_KEY;
+    StoredParameters stored;
+    DesiredSet desired;
+    ChangePlan plan = {};
+    ApplyOutcome outcome = {};  // of the writes, once applied
+};
+
+// The adapters of one desired state, in the order given.
+struct AdapterStates {
+    std::size_t nAdapters = 0;
+    AdapterState adapters[DESIRED_ADAPTER_MAX];
+};
+
+// Why an adapter's state could not be read: the result code, and for a
+// failed read the value's index (PARAMETER_COUNT: the key did not open).
+struct ReadFailure {
+    uint32_t lCode;
+    std::size_t nValue;
+};
+
+// Opens the adapter's key with the access given and reads its values.
+uint32_t ReadAdapterState(RegistryAccess& registry, KeyAccess access, AdapterState* pState, ReadFailure* pFailure);
+
+// Opens each adapter's key with the access given and reads its values; at
+// the first failure stops, naming the adapter by *pnFailed. Keys stay open
+// until CloseAdapterStates.
+uint32_t ReadAdapterStates(RegistryAccess& registry, KeyAccess access, AdapterStates* pStates,
+                           std::size_t* pnFailed, ReadFailure* pFailure);
+
+// Each adapter's request applied to what it holds, then its plan. Returns
+// the index of the first adapter whose set may not be written, or nAdapters.
+std::size_t PlanAdapterStates(const ValueRequest* pRequests, AdapterStates* pStates);
+
+// The writes of every adapter in turn, only after every set was planned.
+// When one fails, that adapter's earlier writes and then every earlier
+// adapter's are put back, latest first. Returns the index of the adapter
+// whose write failed, or nAdapters.
+std::size_t ApplyAdapterStates(RegistryAccess& registry, AdapterStates* pStates);
+
+// How many values the plans write, on how many adapters.
+std::size_t PlannedWrites(const AdapterStates& states, std::size_t* pnAdapters);
+
+void CloseAdapterStates(RegistryAccess& registry, AdapterStates* pStates);
+
+#endif

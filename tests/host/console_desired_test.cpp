@@ -1,0 +1,195 @@
+// capture, test and apply on the in-memory registry: the file's values put
+// through every adapter's checks before anything is written, only what
+// differs written, all or nothing across adapters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/exit_codes.h"
+#include "tests/fakes/fake_console_platform.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = "fleet.json";
+
+class ConsoleDesiredTest : public ::testing::Test {
+protected:
+    // Adapters 1 and 2 hold 1500, 64, 2048, 128, "NODE-0123456789A".
+    void SetUp() override
+    {
+        StoreSampleAdapter(platform.registry, '1');
+        StoreSampleAdapter(platform.registry, '2');
+    }
+
+    ToolRun Run(const std::vector<std::string>& args, const std::string& strFile)
+    {
+        platform.files[FILE_NAME] = strFile;
+        return RunTool(platform, args);
+    }
+
+    std::vector<std::string> WrittenNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& write : platform.registry.Writes())
+            names.push_back(write.strPath.substr(write.strPath.find("VTR41NET") + 8, 1) + ":" +
+                            (write.bDeleted ? "-" : "") + write.strName);
+        return names;
+    }
+
+    FakeConsolePlatform platform;
+};
+
+const std::string TWO_ADAPTERS = R"({"adapters": [
+    {"adapter": "1", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-01"},
+    {"adapter": 2, "BufferSize": 4096}]})";
+
+TEST_F(ConsoleDesiredTest, ApplyWritesWhatDiffersOnceAndTestTellsTheDifference)
+{
+    const ToolRun before = Run({"test", FILE_NAME}, TWO_ADAPTERS);
+    EXPECT_EQ(before.nExit, EXIT_DIFFERS) << before.strErr;
+    EXPECT_NE(before.strOut.find("  MTUSize          1500 -> 9000\r\n"), std::string::npos) << before.strOut;
+    EXPECT_NE(before.strOut.find("Differs: 3 values on 2 adapters would be written"), std::string::npos);
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    for (KeyAccess access : platform.registry.OpenAccesses())
+        EXPECT_EQ(access, KeyAccess::Query);
+    EXPECT_EQ(Run({"apply", FILE_NAME, "--what-if"}, TWO_ADAPTERS).strOut, before.strOut);
+
+    const ToolRun apply = Run({"apply", FILE_NAME}, TWO_ADAPTERS);
+    EXPECT_EQ(apply.nExit, EXIT_OK) << apply.strErr;
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"1:MTUSize", "1:AdapterNodeName", "2:BufferSize"}));
+    EXPECT_NE(apply.strOut.find("Written: 3 values on 2 adapters."), std::string::npos) << apply.strOut;
+    EXPECT_EQ(platform.registry.OpenKeyCount(), 0u);
+
+    const ToolRun again = Run({"apply", FILE_NAME}, TWO_ADAPTERS);
+    EXPECT_EQ(again.nExit, EXIT_OK);
+    EXPECT_EQ(platform.registry.Writes().size(), 3u);
+    EXPECT_NE(again.strOut.find("In the desired state: nothing was written."), std::string::npos) << again.strOut;
+    EXPECT_EQ(Run({"test", FILE_NAME}, TWO_ADAPTERS).nExit, EXIT_OK);
+}
+
+TEST_F(ConsoleDesiredTest, JsonTellsEachLevelWhatChangesAndTheRestart)
+{
+    const ToolRun run = Run({"test", FILE_NAME, "--json"}, TWO_ADAPTERS);
+    EXPECT_EQ(run.nExit, EXIT_DIFFERS);
+    EXPECT_EQ(run.strOut.rfind("{\"computer\":null,\"whatIf\":true,\"inDesiredState\":false,\"changed\":true,"
+                               "\"restartNeeded\":true,\"adapters\":[{\"adapter\":\"1\",\"key\":\"HKLM\\\\SYSTEM",
+                               0),
+              0u)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("\"inDesiredState\":false,\"values\":{\"MTUSize\":{\"old\":1500,\"new\":9000,"
+                              "\"changed\":true},\"BufferCount\":{\"old\":64,\"new\":64,\"changed\":false}"),
+              std::string::npos);
+    ASSERT_EQ(Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS).nExit, EXIT_OK);
+    const ToolRun again = Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS);
+    EXPECT_NE(again.strOut.find("\"whatIf\":false,\"inDesiredState\":true,\"changed\":false,\"restartNeeded\":false"),
+              std::string::npos)
+        << again.strOut;
+}
+
+struct RefusalCase {
+    const char* pszName;
+    std::string strFile;
+    int nExit;
+    const char* pszError;
+    bool bOpens;  // whether the registry is reached at all
+};
+
+const RefusalCase REFUSALS[] = {
+    {"NotJson", "{\"adapters\": [", EXIT_USAGE, "fleet.json: line 1, column 15", false},
+    {"UnknownMember", R"({"adapters": [{"adapter": "1", "MTU": 9000}]})", EXIT_USAGE, "adapters[0]", false},
+    {"NameOutsideTheCodePage", R"({"adapters": [{"adapter": "1", "AdapterNodeName": "\u0416COLE-ADAPTER-01"}]})",
+     EXIT_USAGE, "fleet.json: adapters[0].AdapterNodeName holds U+0416, which this computer's ANSI code page (28591)",
+     false},
+    {"NameWithANul", R"({"adapters": [{"adapter": "1", "AdapterNodeName": "NODE-01234\u00006789A"}]})",
+     EXIT_USAGE, "holds U+0000", false},
+    {"CheckFailsOnTheLastAdapter", R"({"adapters": [{"adapter": "1", "MTUSize": 9000},
+        {"adapter": "2", "HeaderSplitSize": 4096}]})",
+     EXIT_CHECK_FAILED, "vtnetctl: adapter 2: Header Split Size out of range (must be at least 24 and < Buffer Size): "
+                        "HeaderSplitSize 4096 (given) must be 0, or 24 to 2047 with BufferSize 2048 (stored). "
+                        "Nothing was written on any adapter.", true},
+    {"KeyMissingOnOneAdapter", R"({"adapters": [{"adapter": "1", "MTUSize": 9000}, {"adapter": "4", "MTUSize": 9000}]})",
+     EXIT_NOT_READABLE, "vtnetctl: adapter 4 is not configured on this computer (no key", true},
+};
+
+class DesiredRefusalTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Each refusal keeps its own code, for test as for apply, and nothing is written.
+TEST_P(DesiredRefusalTest, WritesNothingOnAnyAdapter)
+{
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    for (const char* pszCommand : {"test", "apply"}) {
+        const ToolRun run = Run({pszCommand, FILE_NAME}, GetParam().strFile);
+        EXPECT_EQ(run.nExit, GetParam().nExit) << pszCommand << ": " << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_NE(run.strErr.find(GetParam().pszError), std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find("\r\n"), run.strErr.size() - 2) << "one line: " << run.strErr;
+    }
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+    EXPECT_EQ(platform.registry.OpenAttempts().empty(), !GetParam().bOpens);
+    EXPECT_EQ(platform.registry.OpenKeyCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, DesiredRefusalTest, ::testing::ValuesIn(REFUSALS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+TEST_F(ConsoleDesiredTest, AFailedWriteOnTheSecondAdapterPutsBackTheFirst)
+{
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    platform.registry.RemoveValue(ParametersPath('1'), "BufferCount");
+    const MemoryRegistry::Keys withAbsent = platform.registry.KeysNow();
+    ASSERT_NE(withAbsent, before);
+    platform.registry.FailWrites("BufferSize", 1450);
+    const ToolRun run = Run({"apply", FILE_NAME}, TWO_ADAPTERS);
+    EXPECT_EQ(run.nExit, EXIT_WRITE_RESTORED);
+    EXPECT_NE(run.strErr.find("vtnetctl: writing BufferSize under HKLM\\" + ParametersPath('2') + " failed: error 1450"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_NE(run.strErr.find("every value written before it, on every adapter, was put back"), std::string::npos);
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"1:MTUSize", "1:BufferCount", "1:AdapterNodeName",
+                                                        "1:AdapterNodeName", "1:-BufferCount", "1:MTUSize"}));
+    EXPECT_EQ(platform.registry.KeysNow(), withAbsent);
+
+    platform.registry.FailNthChange(5, 21);
+    const ToolRun left = Run({"apply", FILE_NAME}, TWO_ADAPTERS);
+    EXPECT_EQ(left.nExit, EXIT_WRITE_LEFT);
+    EXPECT_NE(left.strErr.find("vtnetctl: putting back AdapterNodeName under HKLM\\" + ParametersPath('1') +
+                               " failed, so it is left changed: error 21"),
+              std::string::npos)
+        << left.strErr;
+}
+
+TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
+{
+    platform.registry.SetDword(ParametersPath('2'), "MTUSize", 9000);
+    platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
+    const ToolRun capture = RunTool(platform, {"capture"});
+    EXPECT_EQ(capture.nExit, EXIT_OK);
+    EXPECT_EQ(capture.strOut.rfind("{\"adapters\":[{\"adapter\":\"1\",\"MTUSize\":1500,\"BufferCount\":64,"
+                                   "\"BufferSize\":2048,\"HeaderSplitSize\":128,\"AdapterNodeName\":\"NODE-0123456789A\"},"
+                                   "{\"adapter\":\"2\",\"MTUSize\":9000,",
+                                   0),
+              0u)
+        << capture.strOut;
+    EXPECT_EQ(capture.strErr, "vtnetctl: warning: adapter 2 is captured as it is, though it fails a check: "
+                              "Header Split Size out of range (must be at least 24 and < Buffer Size)\r\n");
+    EXPECT_EQ(Run({"apply", FILE_NAME}, capture.strOut).nExit, EXIT_CHECK_FAILED);
+
+    platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 0);
+    const std::string strFile = RunTool(platform, {"capture", "-2", "-1"}).strOut;
+    EXPECT_EQ(strFile.find("{\"adapters\":[{\"adapter\":\"2\","), 0u) << strFile;
+    FakeConsolePlatform other;
+    other.registry.AddKey(ParametersPath('1'));
+    StoreSampleAdapter(other.registry, '2');
+    other.files[FILE_NAME] = strFile;
+    EXPECT_EQ(RunTool(other, {"apply", FILE_NAME}).nExit, EXIT_OK);
+    EXPECT_EQ(other.registry.KeysNow(), platform.registry.KeysNow());
+    EXPECT_EQ(RunTool(platform, {"apply", FILE_NAME, "--json"}).strOut.find("\"changed\":true"), std::string::npos);
+
+    const ToolRun missing = RunTool(platform, {"capture", "-5"});
+    EXPECT_EQ(missing.nExit, EXIT_NOT_READABLE);
+    EXPECT_EQ(missing.strOut, "");
+}
+
+}  // namespace
