@@ -7,7 +7,8 @@ PACKAGES="cmake g++ make googletest binutils
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 wine wine64 wine32:i386 fonts-wine xvfb xdotool x11-utils imagemagick python3
 clang-14 libclang-rt-14-dev valgrind gnuplot-nox
-msitools wixl osslsigncode openssl"
+msitools wixl osslsigncode openssl
+rapidjson-dev"
 
 missing=""
 for p in $PACKAGES; do

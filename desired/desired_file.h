@@ -1,0 +1,54 @@
+#ifndef VTNETCFG_DESIRED_DESIRED_FILE_H
+#define VTNETCFG_DESIRED_DESIRED_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "params/ip_parameter_set.h"
+
+// The largest desired-state file read, in bytes.
+constexpr std::size_t DESIRED_FILE_MAX_BYTES = 1048576;
+
+// Adapters 1 to 9, each at most once.
+constexpr std::size_t DESIRED_ADAPTER_MAX = 9;
+
+// What one adapter should hold: the values the file gives, no others.
+struct DesiredAdapter {
+    char cAdapter;                                // '1' to '9'
+    bool abGiven[PARAMETER_COUNT];                // numbered as ParameterValueName
+    uint32_t alNumbers[NUMERIC_PARAMETER_COUNT];  // 0 where not given
+    // The node name's UTF-8 bytes, decoded in place: they point into the
+    // parsed text, which must outlive the model. Any length; a \u0000 in the
+    // file sets bNodeNameHasNul, since no registry string can hold a NUL.
+    const char* pchNodeName;
+    std::size_t nNodeNameBytes;
+    bool bNodeNameHasNul;
+};
+
+// The whole file, its adapters in file order.
+struct DesiredFile {
+    std::size_t nAdapters;
+    DesiredAdapter adapters[DESIRED_ADAPTER_MAX];
+};
+
+// Room for the longest message and its terminator.
+constexpr std::size_t FILE_ERROR_TEXT_SIZE = 256;
+
+// Why a file was refused. acText is the whole message, as in
+// "line 3, column 18 (adapters[0].MTUSize): expected an integer from 0 to
+// 4294967295, found 1.5"; the path is left out where the root object is at
+// fault. Lines end at LF; columns count bytes from the line's start, 1-based,
+// a byte-order mark not included. A file refused for its size has no place:
+// nLine and nColumn are 0 and the text starts at "expected".
+struct FileError {
+    std::size_t nLine;
+    std::size_t nColumn;
+    char acText[FILE_ERROR_TEXT_SIZE];
+};
+
+// Parses the nBytes of UTF-8 JSON at pchText, decoding strings in place, so
+// the text changes. *pFile is complete only on success; on failure *pError
+// says why.
+bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
+
+#endif
