@@ -1,9 +1,9 @@
 // check and export: a set put through the checks, then shown or written out.
 #include "console/check_report.h"
 #include "console/commands.h"
-#include "console/desired_set.h"
+#include "desired/desired_set.h"
 #include "console/exit_codes.h"
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 #include "console/reg_file.h"
 #include "console/value_forms.h"
 #include "params/parameter_checks.h"
@@ -14,7 +14,7 @@ int RunCheckCommand(const CommandLine& line, CommandSession& session)
     DesiredSet desired;
     BuildDesiredSet(RequestFromCommandLine(line), &desired);
     if (!MayBeWritten(desired))
-        return ReportRefusedSet(session, line, nullptr, nullptr, desired, "");
+        return ReportRefusedSet(session, line, {'\0', nullptr, nullptr, false}, desired, "");
     Writer& out = session.out;
     out.Text("The values pass every check:");
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
@@ -37,7 +37,8 @@ int RunExportCommand(const CommandLine& line, CommandSession& session)
     // The file holds what the dialog shows, a default for an unreadable value included.
     effective.nUnreadable = PARAMETER_COUNT;
     if (effective.nFailedCheck != CHECKS_PASSED)
-        return ReportRefusedSet(session, line, &key, &stored, effective, " Set valid values before exporting them.");
+        return ReportRefusedSet(session, line, {key.cAdapter, key.acRegPath, &stored, false}, effective,
+                                " Set valid values before exporting them.");
     if (!FitsRegFile(stored.effective)) {
         session.Error().Text("the node name holds a line break, which a registry file cannot carry").Line();
         return EXIT_OTHER_FAILURE;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "console/exit_codes.h"
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 #include "console/value_forms.h"
 #include "params/parameter_checks.h"
 
@@ -75,10 +75,12 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
     writer.Text(" must be ").Unsigned(info.lMin).Text(" to ").Unsigned(info.lMax);
 }
 
-int ReportRefusedSet(CommandSession& session, const CommandLine& line, const AdapterKey* pKey,
-                     const StoredParameters* pStored, const DesiredSet& desired, const char* pszAfter)
+int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
+                     const DesiredSet& desired, const char* pszAfter)
 {
     Writer& err = session.Error();
+    if (adapter.bNamed)
+        err.Text("adapter ").Char(adapter.cAdapter).Text(": ");
     const std::size_t i = desired.nUnreadable;
     if (i == PARAMETER_COUNT) {
         err.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
@@ -86,14 +88,14 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ada
         err.Char('.').Text(pszAfter).Line();
         return EXIT_CHECK_FAILED;
     }
-    const StoredValue& value = pStored->values[i];
+    const StoredValue& value = adapter.pStored->values[i];
     char acOther[16];
     err.Text(ParameterValueName(i)).Text(" under ");
-    WriteKeyName(err, pKey->acRegPath);
+    WriteKeyName(err, adapter.pszPath);
     err.Text(" is stored as ").Text(TypeName(value.Type(), acOther)).Text(" of ").Unsigned(value.Size());
-    err.Text(value.Size() == 1 ? " byte, " : " bytes, ").Text(UnreadableText(pStored->problems[i]));
+    err.Text(value.Size() == 1 ? " byte, " : " bytes, ").Text(UnreadableText(adapter.pStored->problems[i]));
     err.Text(", so only its default could be written over it: name it to replace it, as in ");
-    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(pKey->cAdapter).Char(' ');
+    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
     err.Text(ParameterValueName(i));
     if (line.pszComputer != nullptr)
         err.Text(" --computer ").Text(line.pszComputer);

@@ -2,7 +2,7 @@
 #define VTNETCFG_CONSOLE_CHECK_REPORT_H
 
 #include "console/command_session.h"
-#include "console/desired_set.h"
+#include "desired/desired_set.h"
 #include "console/output.h"
 
 // What the failed check saw and what would pass, with the names the command
@@ -12,9 +12,15 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired);
 
 // Reports a set that may not be written on one line: the failed check's
 // message and its detail, or the unreadable value and how to replace it;
-// pszAfter ends the line. pKey and pStored are needed for an unreadable
-// value only. Returns EXIT_CHECK_FAILED.
-int ReportRefusedSet(CommandSession& session, const CommandLine& line, const AdapterKey* pKey,
-                     const StoredParameters* pStored, const DesiredSet& desired, const char* pszAfter);
+// pszAfter ends the line. The adapter's path and stored values are needed
+// for an unreadable value only. Returns EXIT_CHECK_FAILED.
+struct RefusedAdapter {
+    char cAdapter;
+    const char* pszPath;
+    const StoredParameters* pStored;
+    bool bNamed;  // the line starts with the adapter, as when a run covers several
+};
+int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
+                     const DesiredSet& desired, const char* pszAfter);
 
 #endif

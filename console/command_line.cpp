@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/parameter_table.h"
-#include "console/text_match.h"
+#include "params/parameter_table.h"
+#include "params/text_match.h"
 #include "registry/driver_layout.h"
 
 namespace {
@@ -79,6 +79,8 @@ public:
 
     bool Finish()
     {
+        if ((m_command.options & OPTION_FILE) != 0 && m_line.pszFile == nullptr)
+            return Fail("'").Text(m_command.pszName).Text("' needs a FILE, or - for standard input"), End();
         if ((m_command.options & OPTION_ASSIGNMENTS) != 0 && !AnyNamed())
             return Fail("'").Text(m_command.pszName).Text("' needs at least one NAME=VALUE"), End();
         return true;
@@ -136,7 +138,18 @@ private:
 
     bool Adapter(const char* pszArg)
     {
-        return Allowed(OPTION_ADAPTER, pszArg) && AdapterChar(pszArg, pszArg + 1, &m_line.cAdapter);
+        if ((m_command.options & OPTION_ADAPTERS) == 0)
+            return Allowed(OPTION_ADAPTER, pszArg) && AdapterChar(pszArg, pszArg + 1, &m_line.cAdapter);
+        char cAdapter = '\0';
+        if (!AdapterChar(pszArg, pszArg + 1, &cAdapter))
+            return false;
+        for (std::size_t n = 0; n < m_line.nAdapters; ++n)
+            if (m_line.acAdapters[n] == cAdapter)
+                return Fail("adapter ").Char(cAdapter).Text(" is given twice"), End();
+        if (m_line.nAdapters == DESIRED_ADAPTER_MAX)
+            return Fail("at most 9 adapters can be named"), End();
+        m_line.acAdapters[m_line.nAdapters++] = cAdapter;
+        return true;
     }
 
     // The value name of a NAME=VALUE or a NAME, marked as named.
@@ -180,6 +193,12 @@ private:
 
     bool Name(const char* pszArg)
     {
+        if ((m_command.options & OPTION_FILE) != 0) {
+            if (m_line.pszFile != nullptr)
+                return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();
+            m_line.pszFile = pszArg;
+            return true;
+        }
         const bool bValueName = FindParameter(pszArg, std::strlen(pszArg)) != PARAMETER_COUNT;
         if ((m_command.options & OPTION_NAMES) == 0 && (m_command.options & OPTION_ASSIGNMENTS) != 0 &&
             bValueName)
@@ -231,6 +250,8 @@ bool Parser::Argument(const char* const* ppszArgs, int nArgs, int& i)
                 return Option(option, pszArg, option.bTakesValue && i + 1 < nArgs ? ppszArgs[++i] : nullptr);
     if (IsComputerPrefix(pszArg))
         return Computer(pszArg, pszArg + 2);
+    if (pszArg[0] == '-' && pszArg[1] == '\0')
+        return Name(pszArg);
     if (pszArg[0] == '-' || pszArg[0] == '/') {
         if (pszArg[0] == '-' && pszArg[1] != '-' && pszArg[1] != '\0')
             return Adapter(pszArg);
@@ -314,4 +335,20 @@ bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec*
         if (!parser.Argument(ppszArgs, nArgs, i))
             return false;
     return pLine->bHelp || parser.Finish();
+}
+
+ValueRequest RequestFromCommandLine(const CommandLine& line)
+{
+    ValueRequest request;
+    const bool bResets = (line.pCommand->options & OPTION_NAMES) != 0;
+    bool bAnyNamed = false;
+    for (bool bNamed : line.abNamed)
+        bAnyNamed = bAnyNamed || bNamed;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        request.abReset[i] = bResets && (line.abNamed[i] || !bAnyNamed);
+        request.abGiven[i] = !bResets && line.abNamed[i];
+    }
+    std::memcpy(request.alNumbers, line.alNumbers, sizeof request.alNumbers);
+    request.pszNodeName = line.pszNodeName;
+    return request;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "console/output.h"
+#include "desired/desired_file.h"
+#include "desired/desired_set.h"
 #include "params/ip_parameter_set.h"
 
 // What a command accepts on its command line, besides --help.
@@ -16,6 +18,8 @@ enum CommandOption : unsigned {
     OPTION_AS = 1u << 4,           // --as M
     OPTION_ASSIGNMENTS = 1u << 5,  // NAME=VALUE..., at least one
     OPTION_NAMES = 1u << 6,        // NAME..., none meaning all five
+    OPTION_FILE = 1u << 7,         // FILE, or - for standard input
+    OPTION_ADAPTERS = 1u << 8,     // -N..., any number of adapters
 };
 
 struct CommandLine;
@@ -38,6 +42,9 @@ struct CommandLine {
     char cAdapter = '\0';               // NUL: the adapter "Bind" names
     const char* pszComputer = nullptr;  // nullptr: this computer
     char cExportAs = '\0';              // NUL: the adapter's own key
+    const char* pszFile = nullptr;
+    char acAdapters[DESIRED_ADAPTER_MAX] = {};  // -N... in their order
+    std::size_t nAdapters = 0;
     // The values named, and for NAME=VALUE what they were given; the node
     // name may be of any length until it is checked.
     bool abNamed[PARAMETER_COUNT] = {};
@@ -51,6 +58,10 @@ bool ParseStrictNumber(const char* psz, uint32_t* plValue);
 
 // Parses the arguments after the program's name against the command table.
 // On a usage error writes its one line to err and returns false.
+// What the line asks of each value: NAME=VALUE gives a value; reset's
+// names, or all five when it names none, are reset.
+ValueRequest RequestFromCommandLine(const CommandLine& line);
+
 bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
                       std::size_t nCommands, CommandLine* pLine, Writer& err);
 

@@ -69,21 +69,27 @@ int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess a
     const uint32_t lReturnCode = OpenParametersKey(registry, access, pKey->hKey, pKey->acRegPath);
     if (lReturnCode == RESULT_SUCCESS)
         return EXIT_OK;
-    if (lReturnCode == RESULT_FILE_NOT_FOUND) {
-        session.Error().Text("adapter ").Char(pKey->cAdapter).Text(" is not configured on ");
+    return ReportOpenFailure(session, line, pKey->cAdapter, pKey->acRegPath, lReturnCode, access);
+}
+
+int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAdapter, const char* pszPath,
+                      uint32_t lCode, KeyAccess access)
+{
+    if (lCode == RESULT_FILE_NOT_FOUND) {
+        session.Error().Text("adapter ").Char(cAdapter).Text(" is not configured on ");
         if (line.pszComputer != nullptr)
             session.err.Text("\\\\").Text(line.pszComputer);
         else
             session.err.Text("this computer");
         session.err.Text(" (no key ");
-        WriteKeyName(session.err, pKey->acRegPath);
+        WriteKeyName(session.err, pszPath);
         session.err.Char(')');
-        session.EndWithCode(lReturnCode);
+        session.EndWithCode(lCode);
         return EXIT_NOT_READABLE;
     }
     session.Error().Text("cannot open ");
-    WriteKeyName(session.err, pKey->acRegPath);
-    const bool bNeedsElevation = lReturnCode == RESULT_ACCESS_DENIED && access != KeyAccess::Query;
-    session.EndWithCode(lReturnCode, bNeedsElevation ? "changing it needs an elevated prompt" : nullptr);
+    WriteKeyName(session.err, pszPath);
+    const bool bNeedsElevation = lCode == RESULT_ACCESS_DENIED && access != KeyAccess::Query;
+    session.EndWithCode(lCode, bNeedsElevation ? "changing it needs an elevated prompt" : nullptr);
     return EXIT_NOT_READABLE;
 }

@@ -48,6 +48,11 @@ struct AdapterKey {
 int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess access,
                    AdapterKey* pKey);
 
+// Reports a key that did not open: a missing one as an adapter not
+// configured there. Returns EXIT_NOT_READABLE.
+int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAdapter, const char* pszPath,
+                      uint32_t lCode, KeyAccess access);
+
 // The adapter "Bind" names, read through a key opened only to query.
 uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter);
 

@@ -1,6 +1,6 @@
 #include "console/commands.h"
 #include "console/exit_codes.h"
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 #include "console/value_forms.h"
 #include "console/vtnetctl.h"
 
@@ -24,6 +24,14 @@ constexpr CommandSpec COMMANDS[] = {
     {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS, "[-N] [--computer NAME] [--as M]",
      "writes a .reg file of the five values, as a save stores them, to standard output",
      RunExportCommand},
+    {"capture", OPTION_ADAPTERS | OPTION_COMPUTER, "[-N...] [--computer NAME]",
+     "writes the desired-state file of the adapters as they are, to standard output", RunCaptureCommand},
+    {"test", OPTION_FILE | OPTION_COMPUTER | OPTION_JSON, "FILE [--computer NAME] [--json]",
+     "whether the adapters hold what FILE describes (exit 7: they differ); writes nothing",
+     RunTestCommand},
+    {"apply", OPTION_FILE | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
+     "FILE [--what-if] [--computer NAME] [--json]",
+     "checks every adapter's set in FILE, then writes what differs, all or nothing", RunApplyCommand},
 };
 constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
@@ -42,6 +50,10 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_JSON, "--json", "one JSON document on standard output. /json"},
     {OPTION_WHAT_IF, "--what-if", "everything but the writes: shows what would change. --whatif, /whatif"},
     {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
+    {OPTION_ADAPTERS, "-N...", "the adapters by their characters (-1 -2); without any, every adapter "
+                               "from 1 to 9 whose key is there."},
+    {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "
+                          "a value left out keeps its value; - reads standard input."},
 };
 
 // Columns of the help: what is explained starts at one column throughout.
@@ -62,6 +74,7 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
     {EXIT_NOT_READABLE, "the computer, a key or a value could not be reached, opened or read"},
     {EXIT_WRITE_RESTORED, "a write failed; every value written before it was put back"},
     {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
+    {EXIT_DIFFERS, "test: the adapters differ from FILE (an error keeps its own code)"},
 };
 
 void WriteUsageLine(Writer& out, const CommandSpec& command)

@@ -3,7 +3,8 @@
 
 #include "console/command_line.h"
 #include "console/command_session.h"
-#include "console/stored_values.h"
+#include "desired/adapter_states.h"
+#include "desired/stored_values.h"
 
 // The commands of vtnetctl; each returns the exit code.
 int RunListCommand(const CommandLine& line, CommandSession& session);
@@ -12,6 +13,10 @@ int RunShowCommand(const CommandLine& line, CommandSession& session);
 int RunSetCommand(const CommandLine& line, CommandSession& session);
 int RunCheckCommand(const CommandLine& line, CommandSession& session);
 int RunExportCommand(const CommandLine& line, CommandSession& session);
+// The desired state: capture writes the file, test judges it, apply enforces it.
+int RunCaptureCommand(const CommandLine& line, CommandSession& session);
+int RunTestCommand(const CommandLine& line, CommandSession& session);
+int RunApplyCommand(const CommandLine& line, CommandSession& session);
 
 // Reads the five values of the open key, reporting a failed read. Returns
 // EXIT_OK or the exit code.
@@ -21,5 +26,10 @@ int ReadAdapterValues(CommandSession& session, const AdapterKey& key, StoredPara
 // closes it again. Returns EXIT_OK or the exit code, having reported.
 int QueryAdapterValues(CommandSession& session, const CommandLine& line, AdapterKey* pKey,
                        StoredParameters* pStored);
+
+// Reports an adapter whose key did not open or whose value could not be
+// read. Returns EXIT_NOT_READABLE.
+int ReportReadFailure(CommandSession& session, const CommandLine& line, const AdapterState& state,
+                      const ReadFailure& failure, KeyAccess access);
 
 #endif

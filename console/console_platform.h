@@ -34,6 +34,11 @@ public:
     virtual bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
                              std::size_t* pnBytes) = 0;
 
+    // The whole file, or standard input for "-", into pch; a file of more
+    // than nCapacity bytes gives nCapacity of them, so that the caller can
+    // tell it is too big.
+    virtual uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) = 0;
+
     // The number of the system's ANSI code page, as messages name it.
     virtual uint32_t AnsiCodePage() = 0;
 

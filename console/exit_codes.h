@@ -9,5 +9,6 @@ constexpr int EXIT_CHECK_FAILED = 3;     // the values fail a check; nothing wri
 constexpr int EXIT_NOT_READABLE = 4;     // a computer, key or value could not be reached or read
 constexpr int EXIT_WRITE_RESTORED = 5;   // a write failed; every earlier write was undone
 constexpr int EXIT_WRITE_LEFT = 6;       // a write failed and so did a restore
+constexpr int EXIT_DIFFERS = 7;          // test: the adapters differ from the desired state
 
 #endif

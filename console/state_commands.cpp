@@ -6,6 +6,7 @@
 #include "console/exit_codes.h"
 #include "console/json_writer.h"
 #include "console/value_forms.h"
+#include "console/write_report.h"
 #include "desired/adapter_states.h"
 
 namespace {
@@ -68,17 +69,6 @@ void WriteStatesJson(CommandSession& session, const CommandLine& line, const Ada
     json.EndArray().EndObject().End();
 }
 
-int ReportReadFailure(CommandSession& session, const CommandLine& line, const AdapterState& state,
-                      const ReadFailure& failure, KeyAccess access)
-{
-    if (failure.nValue == PARAMETER_COUNT)
-        return ReportOpenFailure(session, line, state.cAdapter, state.acRegPath, failure.lCode, access);
-    session.Error().Text("cannot read ").Text(ParameterValueName(failure.nValue)).Text(" under ");
-    WriteKeyName(session.err, state.acRegPath);
-    session.EndWithCode(failure.lCode);
-    return EXIT_NOT_READABLE;
-}
-
 int RunDesiredState(const CommandLine& line, CommandSession& session, bool bApply)
 {
     DesiredRequests requests;
@@ -103,15 +93,19 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
     if (nFailed != states.nAdapters) {
         CloseAdapterStates(registry, &states);
         const AdapterState& refused = states.adapters[nFailed];
-        return ReportRefusedSet(session, line, refused.cAdapter, refused.acRegPath, &refused.stored, refused.desired,
-                                " Nothing was written on any adapter.");
+        return ReportRefusedSet(session, line, {refused.cAdapter, refused.acRegPath, &refused.stored, true},
+                                refused.desired, " Nothing was written on any adapter.");
     }
     std::size_t nAdapters = 0;
     const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;
     nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
     CloseAdapterStates(registry, &states);
-    if (nFailed != states.nAdapters)
-        return ReportFailedWrites(session, states, nFailed);
+    if (nFailed != states.nAdapters) {
+        WrittenAdapter written[DESIRED_ADAPTER_MAX];
+        for (std::size_t n = 0; n < states.nAdapters; ++n)
+            written[n] = {states.adapters[n].acRegPath, &states.adapters[n].plan, &states.adapters[n].outcome};
+        return ReportFailedWrites(session, written, states.nAdapters, nFailed);
+    }
     if (line.bJson)
         WriteStatesJson(session, line, states, !bWrites);
     else
@@ -129,4 +123,15 @@ int RunTestCommand(const CommandLine& line, CommandSession& session)
 int RunApplyCommand(const CommandLine& line, CommandSession& session)
 {
     return RunDesiredState(line, session, true);
+}
+
+int ReportReadFailure(CommandSession& session, const CommandLine& line, const AdapterState& state,
+                      const ReadFailure& failure, KeyAccess access)
+{
+    if (failure.nValue == PARAMETER_COUNT)
+        return ReportOpenFailure(session, line, state.cAdapter, state.acRegPath, failure.lCode, access);
+    session.Error().Text("cannot read ").Text(ParameterValueName(failure.nValue)).Text(" under ");
+    WriteKeyName(session.err, state.acRegPath);
+    session.EndWithCode(failure.lCode);
+    return EXIT_NOT_READABLE;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 #include "console/value_problems.h"
 #include "params/parameter_checks.h"
 
@@ -164,6 +164,33 @@ void WriteValuesText(Writer& writer, const StoredParameters& stored)
         writer.Text("The effective values pass every check.").Line();
     else
         writer.Text("The effective values fail a check:").Line().Text("  ").Text(CheckMessageText(nFailedCheck)).Line();
+}
+
+void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const ChangePlan& plan, std::size_t i)
+{
+    WriteValueText(writer, stored.effective, i);
+    const StoredValue& value = stored.values[i];
+    char acOther[16];
+    if (!value.Present())
+        writer.Text(" (absent)");
+    else if (!IsStored(stored, i))
+        writer.Text(" (unreadable)");
+    else if (value.Type() != plan.forms[i].lType)
+        writer.Text(" (").Text(TypeName(value.Type(), acOther)).Text(")");
+}
+
+void WriteChangesJson(JsonWriter& json, const IpParameterSet& old, const IpParameterSet& desired,
+                      const ChangePlan& plan)
+{
+    json.BeginObject();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        json.Key(ParameterValueName(i)).BeginObject().Key("old");
+        WriteValueJson(json, old, i);
+        json.Key("new");
+        WriteValueJson(json, desired, i);
+        json.Key("changed").Bool(plan.abWrite[i]).EndObject();
+    }
+    json.EndObject();
 }
 
 void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)

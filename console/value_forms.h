@@ -6,7 +6,8 @@
 
 #include "console/json_writer.h"
 #include "console/output.h"
-#include "console/stored_values.h"
+#include "desired/change_plan.h"
+#include "desired/stored_values.h"
 #include "registry/driver_layout.h"
 
 // How values are shown, for people and in JSON, by every command.
@@ -43,6 +44,21 @@ void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter);
 
 // What a parameter accepts, for people: its range, its rule, or both.
 void WriteAcceptedText(Writer& writer, std::size_t i);
+
+// The restart every change needs, for people.
+constexpr const char* RESTART_TEXT =
+    "The driver reads its parameters when it starts: the change takes effect when the "
+    "adapter's driver next starts, in practice after a restart of the machine.";
+constexpr const char* WHAT_IF_RESTART_TEXT =
+    "A restart would be needed: the driver reads its parameters when it starts.";
+
+// The value a change replaces, and how it was stored when that is not the
+// form the plan writes: (absent), (unreadable) or its type.
+void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const ChangePlan& plan, std::size_t i);
+
+// The "values" object of a change: old, new and changed for each of the five.
+void WriteChangesJson(JsonWriter& json, const IpParameterSet& old, const IpParameterSet& desired,
+                      const ChangePlan& plan);
 
 // show's table of the five values, each value's problems, what is
 // accepted, and the first check the effective values fail.

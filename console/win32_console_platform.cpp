@@ -112,6 +112,32 @@ bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits,
     return true;
 }
 
+uint32_t Win32ConsolePlatform::ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes)
+{
+    *pnBytes = 0;
+    const bool bStandardInput = pszPath[0] == '-' && pszPath[1] == '\0';
+    HANDLE hInput = bStandardInput ? GetStdHandle(STD_INPUT_HANDLE)
+                                   : CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hInput == INVALID_HANDLE_VALUE || hInput == nullptr)
+        return bStandardInput ? ERROR_INVALID_HANDLE : GetLastError();
+    uint32_t lReturnCode = ERROR_SUCCESS;
+    while (*pnBytes < nCapacity) {
+        DWORD dwRead = 0;
+        if (!ReadFile(hInput, pch + *pnBytes, static_cast<DWORD>(nCapacity - *pnBytes), &dwRead, nullptr)) {
+            // A pipe whose writer is done ends so.
+            lReturnCode = GetLastError() == ERROR_BROKEN_PIPE ? ERROR_SUCCESS : GetLastError();
+            break;
+        }
+        if (dwRead == 0)
+            break;
+        *pnBytes += dwRead;
+    }
+    if (!bStandardInput)
+        CloseHandle(hInput);
+    return lReturnCode;
+}
+
 uint32_t Win32ConsolePlatform::AnsiCodePage()
 {
     return GetACP();

@@ -1,6 +1,7 @@
 #include "tests/fakes/fake_console_platform.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "console/vtnetctl.h"
@@ -35,6 +36,16 @@ bool FakeConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, 
     }
     *pnBytes = nUnits;
     return true;
+}
+
+uint32_t FakeConsolePlatform::ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes)
+{
+    const auto found = files.find(pszPath);
+    if (found == files.end())
+        return RESULT_FILE_NOT_FOUND;
+    *pnBytes = std::min(found->second.size(), nCapacity);
+    std::memcpy(pch, found->second.data(), *pnBytes);
+    return RESULT_SUCCESS;
 }
 
 uint32_t FakeConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)

@@ -1,6 +1,7 @@
 #ifndef VTNETCFG_TESTS_FAKES_FAKE_CONSOLE_PLATFORM_H
 #define VTNETCFG_TESTS_FAKES_FAKE_CONSOLE_PLATFORM_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override { return LATIN_1_CODE_PAGE; }
+    // The files by name; "-" is standard input.
+    std::map<std::string, std::string> files;
+    uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override
     {

@@ -1,9 +1,9 @@
-#include "console/stored_values.h"
+#include "desired/stored_values.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 
 StoredValue::~StoredValue()
 {

@@ -1,10 +1,10 @@
-#ifndef VTNETCFG_CONSOLE_CHANGE_PLAN_H
-#define VTNETCFG_CONSOLE_CHANGE_PLAN_H
+#ifndef VTNETCFG_DESIRED_CHANGE_PLAN_H
+#define VTNETCFG_DESIRED_CHANGE_PLAN_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "console/stored_values.h"
+#include "desired/stored_values.h"
 #include "registry/driver_registry.h"
 
 // What a set writes: each value whose stored form differs from the form a
@@ -29,5 +29,9 @@ struct ApplyOutcome {
 
 void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored,
                const ChangePlan& plan, ApplyOutcome* pOutcome);
+
+// Puts back every value the outcome holds changed, latest first; a value
+// whose restore fails stays changed, with the restore's code.
+void UndoWrites(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored, ApplyOutcome* pOutcome);
 
 #endif

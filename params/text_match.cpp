@@ -1,4 +1,4 @@
-#include "console/text_match.h"
+#include "params/text_match.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "console/desired_set.h"
+#include "desired/desired_set.h"
 
 #include <cstring>
 
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 
 namespace {
 
@@ -28,22 +28,6 @@ void ApplyRequest(const ValueRequest& request, DesiredSet* pDesired)
 }
 
 }  // namespace
-
-ValueRequest RequestFromCommandLine(const CommandLine& line)
-{
-    ValueRequest request;
-    const bool bResets = (line.pCommand->options & OPTION_NAMES) != 0;
-    bool bAnyNamed = false;
-    for (bool bNamed : line.abNamed)
-        bAnyNamed = bAnyNamed || bNamed;
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        request.abReset[i] = bResets && (line.abNamed[i] || !bAnyNamed);
-        request.abGiven[i] = !bResets && line.abNamed[i];
-    }
-    std::memcpy(request.alNumbers, line.alNumbers, sizeof request.alNumbers);
-    request.pszNodeName = line.pszNodeName;
-    return request;
-}
 
 void BuildDesiredSet(const ValueRequest& request, const StoredParameters& stored, DesiredSet* pDesired)
 {

@@ -1,11 +1,10 @@
-#ifndef VTNETCFG_CONSOLE_DESIRED_SET_H
-#define VTNETCFG_CONSOLE_DESIRED_SET_H
+#ifndef VTNETCFG_DESIRED_DESIRED_SET_H
+#define VTNETCFG_DESIRED_DESIRED_SET_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "console/command_line.h"
-#include "console/stored_values.h"
+#include "desired/stored_values.h"
 #include "params/ip_parameter_set.h"
 #include "params/parameter_checks.h"
 
@@ -17,10 +16,6 @@ struct ValueRequest {
     uint32_t alNumbers[NUMERIC_PARAMETER_COUNT] = {};
     const char* pszNodeName = "";  // of any length until it is checked
 };
-
-// NAME=VALUE gives a value; reset's names, or all five when it names none,
-// are reset.
-ValueRequest RequestFromCommandLine(const CommandLine& line);
 
 // Where a value of the desired set comes from, as messages name it.
 enum class ValueOrigin : unsigned char {

@@ -1,4 +1,4 @@
-#include "console/change_plan.h"
+#include "desired/change_plan.h"
 
 namespace {
 
@@ -40,10 +40,14 @@ void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& st
         }
         pOutcome->abChanged[i] = true;
     }
-    if (!pOutcome->bWriteFailed)
-        return;
-    // Undo the latest write first, so the key passes back through the states it came through.
-    for (std::size_t i = pOutcome->nFailedValue; i-- > 0;) {
+    if (pOutcome->bWriteFailed)
+        UndoWrites(registry, hKey, stored, pOutcome);
+}
+
+void UndoWrites(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored, ApplyOutcome* pOutcome)
+{
+    // The latest write first, so the key passes back through the states it came through.
+    for (std::size_t i = PARAMETER_COUNT; i-- > 0;) {
         if (!pOutcome->abChanged[i])
             continue;
         pOutcome->alRestoreCode[i] = Restore(registry, hKey, i, stored.values[i]);

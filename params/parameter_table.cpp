@@ -1,6 +1,6 @@
-#include "console/parameter_table.h"
+#include "params/parameter_table.h"
 
-#include "console/text_match.h"
+#include "params/text_match.h"
 #include "params/parameter_checks.h"
 
 namespace {
