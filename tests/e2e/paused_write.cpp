@@ -73,10 +73,10 @@ void Resume(DWORD dwThreadId, BYTE* pAddress, bool bStep)
 // Handles one exception of the debugged program; returns how it goes on.
 class WriteWatch {
 public:
-    WriteWatch(HANDLE hProcess, int nWrite, const std::function<void()>& pause)
+    WriteWatch(HANDLE hProcess, int nWrite, const std::function<void(HANDLE)>& pause)
         : m_breakpoint(hProcess, static_cast<BYTE*>(reinterpret_cast<void*>(
                                      GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegSetValueExA")))),
-          m_nWrite(nWrite), m_pause(pause)
+          m_hProcess(hProcess), m_nWrite(nWrite), m_pause(pause)
     {
     }
 
@@ -90,7 +90,11 @@ public:
         } else if (record.ExceptionCode == EXCEPTION_BREAKPOINT && bAtWrite) {
             m_breakpoint.Clear();
             if (++m_nCalls == m_nWrite)
-                m_pause();
+                m_pause(m_hProcess);
+            // Ended by pause: nothing is left to resume.
+            DWORD dwExitCode = STILL_ACTIVE;
+            if (GetExitCodeProcess(m_hProcess, &dwExitCode) && dwExitCode != STILL_ACTIVE)
+                return DBG_CONTINUE;
             m_bStepping = m_nCalls < m_nWrite;
             Resume(dwThreadId, m_breakpoint.Address(), m_bStepping);
         } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP && m_bStepping) {
@@ -104,8 +108,9 @@ public:
 
 private:
     Breakpoint m_breakpoint;
+    HANDLE m_hProcess;
     int m_nWrite;
-    const std::function<void()>& m_pause;
+    const std::function<void(HANDLE)>& m_pause;
     bool m_bStarted = false;
     bool m_bStepping = false;
     int m_nCalls = 0;
@@ -114,7 +119,7 @@ private:
 }  // namespace
 
 ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
-                                   int nWrite, const std::function<void()>& pause)
+                                   int nWrite, const std::function<void(HANDLE)>& pause)
 {
     return RunConsoleWith(strExe, strCommandLine, DEBUG_ONLY_THIS_PROCESS, [&](const PROCESS_INFORMATION& pi) {
         WriteWatch watch(pi.hProcess, nWrite, pause);

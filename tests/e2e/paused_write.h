@@ -3,15 +3,17 @@
 #ifndef VTNETCFG_TESTS_E2E_PAUSED_WRITE_H
 #define VTNETCFG_TESTS_E2E_PAUSED_WRITE_H
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 
 #include "tests/e2e/console_run.h"
 
 // Runs the program as RunConsole does, under the debugging interface: when it
-// calls RegSetValueExA for the nWrite-th time (from 1), runs pause() before
-// the call goes on.
+// calls RegSetValueExA for the nWrite-th time (from 1), runs pause() with its
+// process before the call goes on; pause may also end the process there.
 ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
-                                   int nWrite, const std::function<void()>& pause);
+                                   int nWrite, const std::function<void(HANDLE hProcess)>& pause);
 
 #endif

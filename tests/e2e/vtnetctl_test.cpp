@@ -26,6 +26,9 @@
 #ifndef VTNETCTL_EXE
 #error "VTNETCTL_EXE must name the built vtnetctl.exe"
 #endif
+#ifndef VTNETCFG_README
+#error "VTNETCFG_README must name the README, whose startup script is run"
+#endif
 #ifndef VTNETCFG_PROJECT_VERSION
 #error "VTNETCFG_PROJECT_VERSION must give the build's version"
 #endif
@@ -40,6 +43,7 @@ constexpr DWORD EXIT_CHECK_FAILED = 3;
 constexpr DWORD EXIT_NOT_READABLE = 4;
 constexpr DWORD EXIT_WRITE_RESTORED = 5;
 constexpr DWORD EXIT_WRITE_LEFT = 6;
+constexpr DWORD EXIT_DIFFERS = 7;
 
 // ---- Fixtures -----------------------------------------------------------------
 
@@ -90,7 +94,7 @@ ConsoleRun CtlWatchingWrites(const std::string& strArgs, bool* pbWrote)
 {
     *pbWrote = false;
     return RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl " + strArgs, 1,
-                                   [pbWrote] { *pbWrote = true; });
+                                   [pbWrote](HANDLE) { *pbWrote = true; });
 }
 
 // A run with the command line in UTF-16, so that the tool gets it as typed.
@@ -684,7 +688,7 @@ TEST_F(Vtnetctl, FailedWriteIsReportedValueByValue)
         expected.erase(Params('2'));
         const ConsoleRun run = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE),
                                                        "vtnetctl set -2 MTUSize=1400 BufferCount=20",
-                                                       c.nWrite, [] { DeleteKey(Params('2')); });
+                                                       c.nWrite, [](HANDLE) { DeleteKey(Params('2')); });
         EXPECT_EQ(run.dwExitCode, c.dwExit) << run.strErr;
         EXPECT_EQ(run.strOut, "");
         const std::vector<std::string> lines = OutputLines(run.strErr);
@@ -874,3 +878,166 @@ TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
 }
 
 }  // namespace
+
+// ---- Desired state from a file ---------------------------------------------
+
+namespace {
+
+const std::string FLEET_FILE = R"({"adapters": [
+  {"adapter": "1", "MTUSize": 9000, "BufferSize": 4096, "AdapterNodeName": "VTR4150-ADAPT-01"},
+  {"adapter": "2", "BufferCount": 64}
+]})";
+
+// The tree FLEET_FILE asks for, starting from adapters 1 and 2 as Standard.
+RegistryTree FleetTree(const RegistryTree& standard)
+{
+    return With(With(standard, '1', {Dword("MTUSize", 9000), Dword("BufferSize", 4096),
+                                     Text("AdapterNodeName", "VTR4150-ADAPT-01")}),
+                '2', {Dword("BufferCount", 64)});
+}
+
+std::string ReadTextFile(const std::string& strPath)
+{
+    const HANDLE hFile = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return "";
+    std::string strText;
+    char acChunk[4096];
+    DWORD dwRead = 0;
+    while (ReadFile(hFile, acChunk, sizeof acChunk, &dwRead, nullptr) && dwRead != 0)
+        strText.append(acChunk, dwRead);
+    CloseHandle(hFile);
+    return strText;
+}
+
+}  // namespace
+
+// capture on one registry, apply on another: Wine has one, so the second is
+// the first changed in between, judged by reg.exe.
+TEST_F(Vtnetctl, CaptureThenApplyMakesTheAdaptersEqual)
+{
+    BuildDriverTree({{Params('1'), Five(9000, 64, 4096, 0, "VTR4150-ADAPT-01")}, Standard('2')});
+    const ConsoleRun capture = Ctl("capture");
+    ExpectSuccess(capture, {"\"adapter\":\"1\"", "\"adapter\":\"2\""});
+    const RegistryTree captured = ReadDriverTree();
+    const std::string strFile = WriteTempFile("vtnetctl-captured.json", capture.strOut);
+
+    BuildDriverTree({Standard('1'), {Params('2'), {Dword("MTUSize", 9000), Raw("BufferSize", REG_BINARY, "xy")}}});
+    const ConsoleRun differs = Ctl("test \"" + strFile + "\"");
+    EXPECT_EQ(differs.dwExitCode, EXIT_DIFFERS) << differs.strErr;
+    EXPECT_TRUE(Contains(differs.strOut, "  MTUSize          1500 -> 9000\r\n")) << differs.strOut;
+    ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"Written: "});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(captured));
+    ExpectRegQuery('2', {{"MTUSize", "REG_DWORD", "0x5dc"}, {"BufferCount", "REG_DWORD", "0x10"},
+                         {"BufferSize", "REG_DWORD", "0x800"}, {"HeaderSplitSize", "REG_DWORD", "0x80"},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+
+    bool bWrote = true;
+    ExpectSuccess(CtlWatchingWrites("apply \"" + strFile + "\"", &bWrote), {"In the desired state: nothing was written."});
+    EXPECT_FALSE(bWrote);
+    ExpectSuccess(Ctl("test \"" + strFile + "\""), {"In the desired state"});
+    DeleteFileA(strFile.c_str());
+}
+
+// Each kind of error keeps its own code, for test and apply, and writes nothing.
+TEST_F(Vtnetctl, DesiredStateErrorsWriteNothing)
+{
+    struct Case {
+        std::string strFile;
+        DWORD dwExit;
+        std::string strPart;
+    };
+    const Case cases[] = {
+        {"{\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000.5}]}", EXIT_USAGE, "(adapters[0].MTUSize): expected"},
+        {"{\"adapters\": [{\"adapter\": \"1\", \"Speed\": 9}]}", EXIT_USAGE, "adapters[0]"},
+        // Under 1252 the file's UTF-8 name cannot become ANSI.
+        {"{\"adapters\": [{\"adapter\": \"1\", \"AdapterNodeName\": \"\xd0\x96OLE-ADAPTER-001\"}]}", EXIT_USAGE,
+         "holds U+0416"},
+        {"{\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000}, {\"adapter\": \"2\", \"HeaderSplitSize\": 4096}]}",
+         EXIT_CHECK_FAILED, "adapter 2: " + ProductString(IDS_HEADER_SPLIT_SIZE_RANGE)},
+        {"{\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000}, {\"adapter\": \"3\"}]}", EXIT_NOT_READABLE,
+         "adapter 3 is not configured on this computer"},
+    };
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strPart);
+        const std::string strFile = WriteTempFile("vtnetctl-bad.json", c.strFile);
+        for (const char* pszCommand : {"test", "apply"})
+            ExpectError(Ctl(std::string(pszCommand) + " \"" + strFile + "\""), c.dwExit, {c.strPart});
+        DeleteFileA(strFile.c_str());
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// Ended from outside between two writes: each value is as it was or as
+// wanted, none half-written, and a second apply completes the file.
+TEST_F(Vtnetctl, ApplyEndedBetweenWritesIsCompletedByTheNext)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    const RegistryTree wanted = FleetTree(before);
+    const std::string strFile = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
+    for (int nWrite : {2, 4}) {
+        SCOPED_TRACE(nWrite);
+        BuildDriverTree({Standard('1'), Standard('2')});
+        const ConsoleRun killed = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"",
+                                                          nWrite, [](HANDLE hProcess) { TerminateProcess(hProcess, 99); });
+        EXPECT_EQ(killed.dwExitCode, 99u);
+        const RegistryTree halfway = ReadDriverTree();
+        int nDone = 0;
+        for (const auto& [strKey, values] : wanted)
+            for (const auto& [strName, value] : values) {
+                const StoredValue& now = halfway.at(strKey).at(strName);
+                EXPECT_TRUE(now == value || now == before.at(strKey).at(strName)) << strKey << " " << strName;
+                nDone += now == value && !(value == before.at(strKey).at(strName)) ? 1 : 0;
+            }
+        EXPECT_EQ(nDone, nWrite - 1);
+        ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"Written: "});
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
+    }
+    DeleteFileA(strFile.c_str());
+}
+
+// The startup script of the README, as it stands there, run by Wine's cmd
+// with its three settings pointing here.
+TEST_F(Vtnetctl, ReadmeStartupScriptAppliesAndLogs)
+{
+    const std::string strReadme = ReadTextFile(WindowsPath(VTNETCFG_README));
+    const std::size_t nMarker = strReadme.find("<!-- startup-script -->\n```bat\n");
+    ASSERT_NE(nMarker, std::string::npos);
+    const std::size_t nStart = strReadme.find('\n', strReadme.find("```bat", nMarker)) + 1;
+    const std::string strScript = strReadme.substr(nStart, strReadme.find("```", nStart) - nStart);
+    std::string strCrLf;
+    for (char ch : strScript)
+        strCrLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    const std::string strScriptFile = WriteTempFile("vtr41net-startup.cmd", strCrLf);
+    const std::string strState = WriteTempFile("vtr41net.json", FLEET_FILE);
+    const std::string strLog = strState + ".log";
+    DeleteFileA(strLog.c_str());
+
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree wanted = FleetTree(ReadDriverTree());
+    SetEnvironmentVariableA("VTNETCTL", WindowsPath(VTNETCTL_EXE).c_str());
+    SetEnvironmentVariableA("STATE", strState.c_str());
+    SetEnvironmentVariableA("LOG", strLog.c_str());
+    for (DWORD dwExit : {EXIT_OK, EXIT_OK}) {
+        const ConsoleRun run = RunConsole(SystemDirectoryFile("cmd.exe"), "cmd /c \"" + strScriptFile + "\"");
+        EXPECT_EQ(run.dwExitCode, dwExit) << run.strOut << run.strErr;
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
+    const std::string strLogText = ReadTextFile(strLog);
+    EXPECT_TRUE(Contains(strLogText, " apply exit 0")) << strLogText;
+    EXPECT_TRUE(Contains(strLogText, "Written: 4 values on 2 adapters.")) << strLogText;
+    EXPECT_TRUE(Contains(strLogText, "In the desired state: nothing was written.")) << strLogText;
+
+    BuildDriverTree({Standard('1')});
+    const ConsoleRun missing = RunConsole(SystemDirectoryFile("cmd.exe"), "cmd /c \"" + strScriptFile + "\"");
+    EXPECT_EQ(missing.dwExitCode, EXIT_NOT_READABLE);
+    EXPECT_TRUE(Contains(ReadTextFile(strLog), " apply exit 4"));
+    for (const char* pszName : {"VTNETCTL", "STATE", "LOG"})
+        SetEnvironmentVariableA(pszName, nullptr);
+    for (const std::string& strPath : {strScriptFile, strState, strLog, strLog + ".last"})
+        DeleteFileA(strPath.c_str());
+}
