@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t MTU_SIZE_INDEX = 0;
 constexpr std::size_t BUFFER_SIZE_INDEX = 2;
-constexpr std::size_t HEADER_SPLIT_SIZE_INDEX = 3;
 
 const char* OriginText(ValueOrigin origin)
 {

@@ -7,18 +7,8 @@
 // failed read wrote nothing; a restored failure left the registry as it was;
 // a successful set left a set that passes every check.
 //
-// Input: registry operations, each a letter and its argument bytes (data is
-// a length byte and that many bytes), up to the letter R; then the command
-// line, its arguments separated by NUL bytes.
-//   K c           add the Parameters key of adapter c
-//   L             add the Linkage key
-//   V c n t data  store value n (0-4, the parameters in order) in adapter c's key
-//   B t data      store "Bind" in the Linkage key
-//   D c           refuse opens of adapter c's key
-//   Q c           allow adapter c's key to be opened to query only
-//   W n code      fail writes of value n with the code
-//   F n code      fail the nth change (1-9) with the code
-// Other bytes are skipped.
+// Input: registry operations as fuzz/fuzz_registry.h reads them, then the
+// command line, its arguments separated by NUL bytes.
 
 #include <cstdint>
 #include <map>
@@ -26,6 +16,7 @@
 #include <vector>
 
 #include "console/exit_codes.h"
+#include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
 #include "registry/driver_registry.h"
@@ -141,57 +132,6 @@ private:
     std::string m_strChangedKey;
 };
 
-std::vector<unsigned char> Data(FuzzInput& input)
-{
-    const std::string str = input.Bytes(input.Byte());
-    return std::vector<unsigned char>(str.begin(), str.end());
-}
-
-void BuildRegistry(FuzzInput& input, MemoryRegistry& memory)
-{
-    while (!input.Empty()) {
-        const char chOp = static_cast<char>(input.Byte());
-        switch (chOp) {
-        case 'R':
-            return;
-        case 'K':
-            memory.AddKey(ParametersPath(static_cast<char>(input.Byte())));
-            break;
-        case 'L':
-            memory.AddKey(LINKAGE_PATH_TEXT);
-            break;
-        case 'V': {
-            const std::string strPath = ParametersPath(static_cast<char>(input.Byte()));
-            const char* pszName = ParameterValueName(input.Byte() % PARAMETER_COUNT);
-            const uint32_t lType = input.Byte();
-            memory.SetValue(strPath, pszName, lType, Data(input));
-            break;
-        }
-        case 'B': {
-            const uint32_t lType = input.Byte();
-            memory.SetValue(LINKAGE_PATH_TEXT, BIND_VALUE_NAME, lType, Data(input));
-            break;
-        }
-        case 'D':
-            memory.DenyAccess(ParametersPath(static_cast<char>(input.Byte())));
-            break;
-        case 'Q':
-            memory.AllowQueryOnly(ParametersPath(static_cast<char>(input.Byte())));
-            break;
-        case 'W': {
-            const char* pszName = ParameterValueName(input.Byte() % PARAMETER_COUNT);
-            memory.FailWrites(pszName, input.Byte() + 1u);  // never the success code
-            break;
-        }
-        case 'F': {
-            const int nChange = input.Byte() % 9 + 1;
-            memory.FailNthChange(nChange, input.Byte() + 1u);
-            break;
-        }
-        }
-    }
-}
-
 std::vector<std::string> Arguments(FuzzInput& input)
 {
     std::vector<std::string> args;
@@ -227,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     FakeConsolePlatform platform;
     CheckingRegistry checking(platform.registry);
     platform.pServed = &checking;
-    BuildRegistry(input, platform.registry);
+    BuildFuzzRegistry(input, platform.registry);
     checking.Snapshot();
 
     const std::vector<std::string> args = Arguments(input);

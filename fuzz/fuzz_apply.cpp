@@ -1,0 +1,132 @@
+// vtnetctl apply of an arbitrary file against the in-memory registry, whose
+// contents and injected faults also come from the input. Every registry call
+// is checked as it is made: only adapters' Parameters keys, only the five
+// values. After the run: nothing changed unless the whole file was valid and
+// every set passed; a restored failure left the registry as it was; after a
+// success every adapter written holds a set that passes the checks, and a
+// second apply of the same file writes nothing.
+//
+// Input: registry operations as fuzz/fuzz_registry.h reads them, then the file.
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "console/exit_codes.h"
+#include "fuzz/fuzz_registry.h"
+#include "fuzz/fuzz_support.h"
+#include "params/parameter_checks.h"
+#include "registry/driver_registry.h"
+#include "tests/fakes/fake_console_platform.h"
+
+namespace {
+
+constexpr const char* FILE_NAME = "state.json";
+
+class CheckingRegistry final : public RegistryAccess {
+public:
+    explicit CheckingRegistry(MemoryRegistry& memory) : m_memory(memory) {}
+
+    const std::set<std::string>& ChangedKeys() const { return m_changedKeys; }
+
+    uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
+    {
+        FUZZ_REQUIRE(IsDriverKeyPath(pszPath) && std::string(pszPath) != LINKAGE_KEY_PATH);
+        FUZZ_REQUIRE(access != KeyAccess::All);
+        const uint32_t lReturnCode = m_memory.OpenKey(pszPath, access, phKey);
+        if (lReturnCode == RESULT_SUCCESS)
+            m_paths[*phKey] = pszPath;
+        return lReturnCode;
+    }
+
+    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData, uint32_t* plSize) override
+    {
+        FUZZ_REQUIRE(IsParameterName(pszName));
+        return m_memory.ReadValue(hKey, pszName, plType, pData, plSize);
+    }
+
+    uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData, uint32_t lSize) override
+    {
+        Change(hKey, pszName);
+        return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
+    }
+
+    uint32_t DeleteValue(RegKey hKey, const char* pszName) override
+    {
+        Change(hKey, pszName);
+        return m_memory.DeleteValue(hKey, pszName);
+    }
+
+    void CloseKey(RegKey hKey) override
+    {
+        m_paths.erase(hKey);
+        m_memory.CloseKey(hKey);
+    }
+
+private:
+    void Change(RegKey hKey, const char* pszName)
+    {
+        FUZZ_REQUIRE(IsParameterName(pszName));
+        const auto path = m_paths.find(hKey);
+        FUZZ_REQUIRE(path != m_paths.end());
+        m_changedKeys.insert(path->second);
+    }
+
+    MemoryRegistry& m_memory;
+    std::map<RegKey, std::string> m_paths;
+    std::set<std::string> m_changedKeys;
+};
+
+// The set stored in the key passes every check, as the dialog would load it.
+void RequireValidSetStored(const MemoryRegistry& memory, const std::string& strPath)
+{
+    IpParameterSet set{};
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const MemoryRegistry::Value* pValue = memory.Find(strPath, ParameterValueName(i));
+        FUZZ_REQUIRE(pValue != nullptr && pValue->lType == VALUE_TYPE_DWORD && pValue->abData.size() == 4);
+        set.*NUMERIC_PARAMETERS[i].plMember = DwordOf(pValue->abData);
+    }
+    const MemoryRegistry::Value* pName = memory.Find(strPath, NODE_NAME_VALUE_NAME);
+    FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ && !pName->abData.empty());
+    FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(pName->abData.size() - 1)) == CHECKS_PASSED);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
+{
+    FuzzInput input(pbData, nSize);
+    FakeConsolePlatform platform;
+    CheckingRegistry checking(platform.registry);
+    platform.pServed = &checking;
+    BuildFuzzRegistry(input, platform.registry);
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    platform.files[FILE_NAME] = input.Rest();
+
+    const int nExit = RunTool(platform, {"apply", FILE_NAME}).nExit;
+    FUZZ_REQUIRE(nExit >= EXIT_OK && nExit <= EXIT_WRITE_LEFT);
+    FUZZ_REQUIRE(platform.registry.OpenKeyCount() == 0);
+    const bool bUnchanged = platform.registry.KeysNow() == before;
+    switch (nExit) {
+    case EXIT_USAGE:
+    case EXIT_CHECK_FAILED:
+    case EXIT_NOT_READABLE:
+        FUZZ_REQUIRE(checking.ChangedKeys().empty());
+        break;
+    case EXIT_WRITE_RESTORED:
+        FUZZ_REQUIRE(bUnchanged);
+        break;
+    case EXIT_OK: {
+        for (const std::string& strPath : checking.ChangedKeys())
+            RequireValidSetStored(platform.registry, strPath);
+        // The same file again: in the desired state, nothing written.
+        const std::size_t nWrites = platform.registry.Writes().size();
+        FUZZ_REQUIRE(RunTool(platform, {"test", FILE_NAME}).nExit == EXIT_OK);
+        FUZZ_REQUIRE(RunTool(platform, {"apply", FILE_NAME}).nExit == EXIT_OK);
+        FUZZ_REQUIRE(platform.registry.Writes().size() == nWrites);
+        break;
+    }
+    }
+    return 0;
+}
