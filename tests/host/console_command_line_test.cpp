@@ -164,7 +164,7 @@ TEST(ConsoleCommandLine, HelpFitsEightyColumnsAndLinesUpItsOptions)
 {
     FakeConsolePlatform platform;
     std::vector<std::vector<std::string>> helps = {{"--help"}};
-    for (const char* pszCommand : {"list", "show", "set", "reset", "check", "export"})
+    for (const char* pszCommand : {"list", "show", "set", "reset", "check", "export", "capture", "test", "apply"})
         helps.push_back({pszCommand, "--help"});
     for (const std::vector<std::string>& args : helps) {
         const std::string strHelp = RunTool(platform, args).strOut;
