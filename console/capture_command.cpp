@@ -18,12 +18,8 @@ void WriteCapturedFile(CommandSession& session, const AdapterStates& states)
     JsonWriter json(session.out, session.platform);
     json.BeginObject().Key("adapters").BeginArray();
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
-        const AdapterState& state = states.adapters[n];
-        json.BeginObject().Key("adapter").String(&state.cAdapter, 1);
-        for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-            json.Key(ParameterValueName(i));
-            WriteValueJson(json, state.stored.effective, i);
-        }
+        json.BeginObject();
+        WriteInstanceJson(json, states.adapters[n].cAdapter, states.adapters[n].stored.effective);
         json.EndObject();
     }
     json.EndArray().EndObject().End();
@@ -31,7 +27,7 @@ void WriteCapturedFile(CommandSession& session, const AdapterStates& states)
 
 }  // namespace
 
-int RunCaptureCommand(const CommandLine& line, CommandSession& session)
+int ReadPresentAdapters(CommandSession& session, const CommandLine& line, AdapterStates* pStates)
 {
     int nExit = ConnectRegistry(session, line);
     if (nExit != EXIT_OK)
@@ -40,19 +36,25 @@ int RunCaptureCommand(const CommandLine& line, CommandSession& session)
     // The adapters named, or every one from 1 to 9 whose key is there.
     const bool bNamed = line.nAdapters != 0;
     const std::size_t nCandidates = bNamed ? line.nAdapters : DESIRED_ADAPTER_MAX;
-    AdapterStates states;
     for (std::size_t n = 0; n < nCandidates && nExit == EXIT_OK; ++n) {
-        AdapterState& state = states.adapters[states.nAdapters];
+        AdapterState& state = pStates->adapters[pStates->nAdapters];
         state.cAdapter = bNamed ? line.acAdapters[n] : static_cast<char>(FIRST_ADAPTER + n);
         ReadFailure failure{};
         if (ReadAdapterState(registry, KeyAccess::Query, &state, &failure) == RESULT_SUCCESS) {
-            ++states.nAdapters;
+            ++pStates->nAdapters;
         } else if (bNamed || failure.nValue != PARAMETER_COUNT || failure.lCode != RESULT_FILE_NOT_FOUND) {
-            ++states.nAdapters;
+            ++pStates->nAdapters;
             nExit = ReportReadFailure(session, line, state, failure, KeyAccess::Query);
         }
         CloseOpenKey(registry, state.hKey);
     }
+    return nExit;
+}
+
+int RunCaptureCommand(const CommandLine& line, CommandSession& session)
+{
+    AdapterStates states;
+    const int nExit = ReadPresentAdapters(session, line, &states);
     if (nExit != EXIT_OK)
         return nExit;
     for (std::size_t n = 0; n < states.nAdapters; ++n) {

@@ -79,6 +79,8 @@ public:
 
     bool Finish()
     {
+        if ((m_command.options & OPTION_OPERATION) != 0 && m_line.pDscOperation == nullptr)
+            return Fail("'").Text(m_command.pszName).Text("' needs an OPERATION"), End();
         if ((m_command.options & OPTION_FILE) != 0 && m_line.pszFile == nullptr)
             return Fail("'").Text(m_command.pszName).Text("' needs a FILE, or - for standard input"), End();
         if ((m_command.options & OPTION_ASSIGNMENTS) != 0 && !AnyNamed())
@@ -193,6 +195,17 @@ private:
 
     bool Name(const char* pszArg)
     {
+        if ((m_command.options & OPTION_OPERATION) != 0) {
+            for (const DscOperationSpec& operation : DSC_OPERATIONS)
+                if (m_line.pDscOperation == nullptr && Is(operation.pszName, pszArg))
+                    m_line.pDscOperation = &operation;
+            if (m_line.pDscOperation != nullptr && Is(m_line.pDscOperation->pszName, pszArg))
+                return true;
+            Fail("unknown operation '").Text(pszArg).Text("'; the operations are");
+            for (const DscOperationSpec& operation : DSC_OPERATIONS)
+                m_err.Char(' ').Text(operation.pszName);
+            return End();
+        }
         if ((m_command.options & OPTION_FILE) != 0) {
             if (m_line.pszFile != nullptr)
                 return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();

@@ -20,6 +20,7 @@ enum CommandOption : unsigned {
     OPTION_NAMES = 1u << 6,        // NAME..., none meaning all five
     OPTION_FILE = 1u << 7,         // FILE, or - for standard input
     OPTION_ADAPTERS = 1u << 8,     // -N..., any number of adapters
+    OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
 };
 
 struct CommandLine;
@@ -33,6 +34,14 @@ struct CommandSpec {
     int (*pfnRun)(const CommandLine& line, CommandSession& session);
 };
 
+// The operations of the DSC resource, by the names its manifest runs them with.
+struct DscOperationSpec {
+    const char* pszName;
+    int (*pfnRun)(const CommandLine& line, CommandSession& session);
+};
+constexpr std::size_t DSC_OPERATION_COUNT = 5;
+extern const DscOperationSpec DSC_OPERATIONS[DSC_OPERATION_COUNT];
+
 struct CommandLine {
     const CommandSpec* pCommand = nullptr;  // nullptr with bHelp: the tool's own help
     bool bHelp = false;
@@ -43,6 +52,7 @@ struct CommandLine {
     const char* pszComputer = nullptr;  // nullptr: this computer
     char cExportAs = '\0';              // NUL: the adapter's own key
     const char* pszFile = nullptr;
+    const DscOperationSpec* pDscOperation = nullptr;
     char acAdapters[DESIRED_ADAPTER_MAX] = {};  // -N... in their order
     std::size_t nAdapters = 0;
     // The values named, and for NAME=VALUE what they were given; the node

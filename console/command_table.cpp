@@ -32,6 +32,9 @@ constexpr CommandSpec COMMANDS[] = {
     {"apply", OPTION_FILE | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
      "FILE [--what-if] [--computer NAME] [--json]",
      "checks every adapter's set in FILE, then writes what differs, all or nothing", RunApplyCommand},
+    {"dsc", OPTION_OPERATION, "get | test | set | whatif | export",
+     "the DSC v3 resource Vantrel.VTR41NET/Adapter: one instance as JSON on standard input",
+     RunDscCommand},
 };
 constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
 
@@ -52,6 +55,8 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
     {OPTION_ADAPTERS, "-N...", "the adapters by their characters (-1 -2); without any, every adapter "
                                "from 1 to 9 whose key is there."},
+    {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
+                                    "instance in, JSON Lines out, errors as one JSON line on standard error."},
     {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "
                           "a value left out keeps its value; - reads standard input."},
 };

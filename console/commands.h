@@ -27,6 +27,14 @@ int ReadAdapterValues(CommandSession& session, const AdapterKey& key, StoredPara
 int QueryAdapterValues(CommandSession& session, const CommandLine& line, AdapterKey* pKey,
                        StoredParameters* pStored);
 
+// dsc OPERATION: vtnetctl as a DSC v3 command resource.
+int RunDscCommand(const CommandLine& line, CommandSession& session);
+
+// Reads the command line's adapters, or every one from 1 to 9 whose key is
+// there, each opened only to query and closed again. Returns EXIT_OK, or
+// reports and returns the exit code.
+int ReadPresentAdapters(CommandSession& session, const CommandLine& line, AdapterStates* pStates);
+
 // Reports an adapter whose key did not open or whose value could not be
 // read. Returns EXIT_NOT_READABLE.
 int ReportReadFailure(CommandSession& session, const CommandLine& line, const AdapterState& state,

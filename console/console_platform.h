@@ -11,6 +11,9 @@ enum class OutputStream {
     Err,
 };
 
+// Room for a computer's name and its terminator.
+constexpr std::size_t COMPUTER_NAME_SIZE = 256;
+
 // Room for the system's text of one error code.
 constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
 
@@ -38,6 +41,9 @@ public:
     // than nCapacity bytes gives nCapacity of them, so that the caller can
     // tell it is too big.
     virtual uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) = 0;
+
+    // This computer's name, as the system gives it.
+    virtual void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) = 0;
 
     // The number of the system's ANSI code page, as messages name it.
     virtual uint32_t AnsiCodePage() = 0;

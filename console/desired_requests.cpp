@@ -15,6 +15,17 @@ DesiredRequests::~DesiredRequests()
 
 int DesiredRequests::Load(CommandSession& session, const char* pszFile)
 {
+    return Read(session, pszFile, ParseDesiredFile);
+}
+
+int DesiredRequests::LoadInstance(CommandSession& session)
+{
+    m_bInstance = true;
+    return Read(session, "the instance", ParseDesiredInstance);
+}
+
+int DesiredRequests::Read(CommandSession& session, const char* pszFile, Parser parse)
+{
     // One byte more than the largest file, to tell a file that is too big.
     m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_MAX_BYTES + 1));
     if (m_pchText == nullptr) {
@@ -22,14 +33,14 @@ int DesiredRequests::Load(CommandSession& session, const char* pszFile)
         return EXIT_OTHER_FAILURE;
     }
     std::size_t nBytes = 0;
-    const uint32_t lReturnCode = session.platform.ReadInput(pszFile, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
+    const uint32_t lReturnCode = session.platform.ReadInput(m_bInstance ? "-" : pszFile, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
         session.EndWithCode(lReturnCode);
         return EXIT_NOT_READABLE;
     }
     FileError error;
-    if (!ParseDesiredFile(m_pchText, nBytes, &m_file, &error)) {
+    if (!parse(m_pchText, nBytes, &m_file, &error)) {
         session.Error().Text(pszFile).Text(": ").Text(error.acText).Line();
         return EXIT_USAGE;
     }
@@ -61,8 +72,10 @@ int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, s
     const bool bConverted =
         !adapter.bNodeNameHasNul && session.platform.Utf16ToAnsi(pwch, nUnits, m_apszNames[n], 2 * nBytes, &nAnsi);
     if (!bConverted) {
-        session.Error().Text(pszFile).Text(": adapters[").Unsigned(static_cast<uint32_t>(n));
-        session.err.Text("].AdapterNodeName ");
+        session.Error().Text(pszFile).Text(": ");
+        if (!m_bInstance)
+            session.err.Text("adapters[").Unsigned(static_cast<uint32_t>(n)).Text("].");
+        session.err.Text("AdapterNodeName ");
         if (adapter.bNodeNameHasNul)
             session.err.Text("holds U+0000, which no registry text can hold");
         else

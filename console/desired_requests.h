@@ -19,14 +19,20 @@ public:
     // and returns the exit code; nothing is read from the registry.
     int Load(CommandSession& session, const char* pszFile);
 
+    // The same for one instance, an adapter object, on standard input.
+    int LoadInstance(CommandSession& session);
+
     // The adapters of the file, in its order, ready to be read.
     void StartStates(AdapterStates* pStates) const;
 
     const ValueRequest* Requests() const { return m_requests; }
 
 private:
+    using Parser = bool (*)(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
+    int Read(CommandSession& session, const char* pszFile, Parser parse);
     int ConvertName(CommandSession& session, const char* pszFile, std::size_t n);
 
+    bool m_bInstance = false;
     char* m_pchText = nullptr;
     DesiredFile m_file = {};
     ValueRequest m_requests[DESIRED_ADAPTER_MAX];

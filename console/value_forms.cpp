@@ -117,6 +117,15 @@ void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
     writer.Line();
 }
 
+void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set)
+{
+    json.Key("adapter").String(&cAdapter, 1);
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        json.Key(ParameterValueName(i));
+        WriteValueJson(json, set, i);
+    }
+}
+
 void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter)
 {
     json.Key("computer").StringOrNull(pszComputer);

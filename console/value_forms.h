@@ -39,6 +39,9 @@ void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i);
 void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
                          const char* pszPath);
 
+// An instance of the desired state: "adapter" and the five values.
+void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set);
+
 // The "computer" and "adapter" members every document starts with.
 void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter);
 

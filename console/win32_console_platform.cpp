@@ -138,6 +138,13 @@ uint32_t Win32ConsolePlatform::ReadInput(const char* pszPath, char* pch, std::si
     return lReturnCode;
 }
 
+void Win32ConsolePlatform::ComputerName(char (&acName)[COMPUTER_NAME_SIZE])
+{
+    DWORD cchName = sizeof acName;
+    if (!GetComputerNameExA(ComputerNameDnsHostname, acName, &cchName))
+        acName[0] = '\0';
+}
+
 uint32_t Win32ConsolePlatform::AnsiCodePage()
 {
     return GetACP();

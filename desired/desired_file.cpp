@@ -165,8 +165,11 @@ bool IsNumberChar(char ch)
 class DesiredFileHandler
     : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DesiredFileHandler> {
 public:
-    DesiredFileHandler(TextStream& stream, DesiredFile& file, FileError& error)
-        : m_stream(stream), m_file(file), m_text(error)
+    // bInstance: the root is one adapter object, as a configuration engine
+    // hands over a single instance.
+    DesiredFileHandler(TextStream& stream, DesiredFile& file, FileError& error, bool bInstance)
+        : m_stream(stream), m_file(file), m_text(error), m_bInstance(bInstance),
+          m_expect(bInstance ? Expect::Adapter : Expect::Root)
     {
     }
 
@@ -222,7 +225,8 @@ private:
     TextStream& m_stream;
     DesiredFile& m_file;
     ErrorText m_text;
-    Expect m_expect = Expect::Root;
+    bool m_bInstance;
+    Expect m_expect;
     bool m_bAdaptersGiven = false;
     std::size_t m_nMember = 0;  // while Expect::MemberValue
 };
@@ -329,7 +333,7 @@ bool DesiredFileHandler::EndObject(rapidjson::SizeType)
     }
     if (!Given(ADAPTER_MEMBER))
         return Fail("the member \"adapter\"").Text(", found the end of the object"), false;
-    m_expect = Expect::Adapter;
+    m_expect = m_bInstance ? Expect::Nothing : Expect::Adapter;
     return true;
 }
 
@@ -418,7 +422,10 @@ bool DesiredFileHandler::End()
 ErrorText& DesiredFileHandler::Fail(std::size_t nOffset, bool bElement, const char* pszExpected)
 {
     m_text.Place(m_stream.Line(), m_stream.Column(nOffset));
-    if (m_expect == Expect::AdapterList || (m_expect == Expect::Adapter && !bElement)) {
+    if (m_bInstance) {
+        if (m_expect == Expect::MemberValue)
+            m_text.Text(" (").Text(MemberName(m_nMember)).Char(')');
+    } else if (m_expect == Expect::AdapterList || (m_expect == Expect::Adapter && !bElement)) {
         m_text.Text(" (adapters)");
     } else if (m_expect == Expect::Adapter) {
         m_text.Text(" (adapters[").Unsigned(static_cast<uint32_t>(m_file.nAdapters)).Text("])");
@@ -459,9 +466,7 @@ ErrorText& DesiredFileHandler::FoundByte(std::size_t nOffset)
     return m_text.Byte(static_cast<unsigned char>(ch));
 }
 
-}  // namespace
-
-bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError)
+bool Parse(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError, bool bInstance)
 {
     if (nBytes > DESIRED_FILE_MAX_BYTES) {
         ErrorText(*pError)
@@ -479,7 +484,7 @@ bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, Fil
 
     pFile->nAdapters = 0;
     TextStream stream(pchText, nBytes);
-    DesiredFileHandler handler(stream, *pFile, *pError);
+    DesiredFileHandler handler(stream, *pFile, *pError, bInstance);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, handler);
     if (result.IsError()) {
@@ -489,4 +494,16 @@ bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, Fil
         return false;
     }
     return handler.End();
+}
+
+}  // namespace
+
+bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError)
+{
+    return Parse(pchText, nBytes, pFile, pError, false);
+}
+
+bool ParseDesiredInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError)
+{
+    return Parse(pchText, nBytes, pFile, pError, true);
 }

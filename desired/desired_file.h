@@ -51,4 +51,9 @@ struct FileError {
 // says why.
 bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
 
+// The same for one adapter object at the root, such as {"adapter": "2",
+// "MTUSize": 9000}: on success *pFile holds that one adapter. Paths in
+// messages name the member alone.
+bool ParseDesiredInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
+
 #endif

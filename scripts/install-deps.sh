@@ -2,19 +2,25 @@
 # Installs the Debian packages the build, the tests and the benchmarks need
 # (gnuplot draws their chart), only those missing.
 set -eu
+cd "$(dirname "$0")/.."
 
 PACKAGES="cmake g++ make googletest binutils
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 wine wine64 wine32:i386 fonts-wine xvfb xdotool x11-utils imagemagick python3
 clang-14 libclang-rt-14-dev valgrind gnuplot-nox
 msitools wixl osslsigncode openssl
-rapidjson-dev"
+rapidjson-dev nodejs"
 
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+# The DSC tests' JSON Schema validator, from the npm registry as the
+# package-lock pins it; a test dependency only.
+install_test_modules() {
+    [ -d tests/dsc/node_modules/ajv ] || npm ci --prefix tests/dsc --no-audit --no-fund >/dev/null
+}
+[ -z "$missing" ] && { install_test_modules; exit 0; }
 
 if [ "$(id -u)" != 0 ]; then
     echo "missing packages:$missing (run as root to install them)" >&2
@@ -27,3 +33,4 @@ esac
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q --no-install-recommends $missing
+install_test_modules

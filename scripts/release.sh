@@ -46,7 +46,7 @@ for preset in win64 win32; do
     stage=$work/$arch
     rm -rf "$stage"
     mkdir -p "$stage"
-    cp "$build/ui/vtnetcfg.exe" "$build/console/vtnetctl.exe" "$stage/"
+    cp "$build/ui/vtnetcfg.exe" "$build/console/vtnetctl.exe" "$build/console/vtnetctl.dsc.resource.json" "$stage/"
     [ $# = 0 ] || ./scripts/sign.sh "$@" "$stage/vtnetcfg.exe" "$stage/vtnetctl.exe"
 
     package=$out/vtnetcfg-$version-$arch.msi

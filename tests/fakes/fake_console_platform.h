@@ -1,6 +1,7 @@
 #ifndef VTNETCFG_TESTS_FAKES_FAKE_CONSOLE_PLATFORM_H
 #define VTNETCFG_TESTS_FAKES_FAKE_CONSOLE_PLATFORM_H
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override { return LATIN_1_CODE_PAGE; }
+    static constexpr const char* COMPUTER_NAME = "THIS-PC";
+    void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }
     // The files by name; "-" is standard input.
     std::map<std::string, std::string> files;
     uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;

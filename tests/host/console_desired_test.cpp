@@ -193,3 +193,89 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
 }
 
 }  // namespace
+
+namespace {
+
+// The DSC resource's operations: one instance in, JSON Lines out, a failure
+// as one JSON line on standard error and nothing on standard output.
+class ConsoleDscTest : public ConsoleDesiredTest {
+protected:
+    ToolRun Dsc(const char* pszOperation, const std::string& strInstance)
+    {
+        platform.files["-"] = strInstance;
+        return RunTool(platform, {"dsc", pszOperation});
+    }
+};
+
+TEST_F(ConsoleDscTest, TestThenSetThenTestAgain)
+{
+    const std::string strInstance = R"({"adapter": "2", "MTUSize": 9000, "BufferCount": 64})";
+    const ToolRun get = Dsc("get", strInstance);
+    EXPECT_EQ(get.nExit, EXIT_OK) << get.strErr;
+    EXPECT_EQ(get.strOut, "{\"adapter\":\"2\",\"MTUSize\":1500,\"BufferCount\":64,\"BufferSize\":2048,"
+                          "\"HeaderSplitSize\":128,\"AdapterNodeName\":\"NODE-0123456789A\"}\r\n");
+
+    const ToolRun test = Dsc("test", strInstance);
+    EXPECT_EQ(test.nExit, EXIT_OK);
+    EXPECT_NE(test.strOut.find("\"AdapterNodeName\":\"NODE-0123456789A\",\"_inDesiredState\":false}\r\n"
+                               "[\"MTUSize\"]\r\n"),
+              std::string::npos)
+        << test.strOut;
+    const ToolRun whatIf = Dsc("whatif", strInstance);
+    EXPECT_EQ(whatIf.strOut, "{\"adapter\":\"2\",\"MTUSize\":9000,\"BufferCount\":64,"
+                                                 "\"BufferSize\":2048,\"HeaderSplitSize\":128,\"AdapterNodeName\":"
+                                                 "\"NODE-0123456789A\",\"_restartRequired\":[{\"system\":\"THIS-PC\"}]}"
+                                                 "\r\n[\"MTUSize\"]\r\n");
+    EXPECT_TRUE(platform.registry.Writes().empty());
+
+    const ToolRun set = Dsc("set", strInstance);
+    EXPECT_EQ(set.nExit, EXIT_OK) << set.strErr;
+    EXPECT_EQ(set.strOut, whatIf.strOut);
+    EXPECT_EQ(WrittenNames(), std::vector<std::string>{"2:MTUSize"});
+    EXPECT_NE(Dsc("test", strInstance).strOut.find("\"_inDesiredState\":true}\r\n[]\r\n"), std::string::npos);
+    const ToolRun again = Dsc("set", strInstance);
+    EXPECT_EQ(again.strOut.find("_restartRequired"), std::string::npos) << again.strOut;
+    EXPECT_EQ(platform.registry.Writes().size(), 1u);
+
+    const ToolRun exported = Dsc("export", "not read");
+    EXPECT_EQ(exported.nExit, EXIT_OK);
+    EXPECT_EQ(exported.strOut.rfind("{\"adapter\":\"1\",\"MTUSize\":1500,", 0), 0u) << exported.strOut;
+    EXPECT_NE(exported.strOut.find("\r\n{\"adapter\":\"2\",\"MTUSize\":9000,"), std::string::npos);
+}
+
+TEST_F(ConsoleDscTest, FailuresAreOneJsonErrorLine)
+{
+    struct Case {
+        const char* pszOperation;
+        std::string strInstance;
+        int nExit;
+        const char* pszError;
+    };
+    const Case cases[] = {
+        {"get", "not json", EXIT_USAGE, "{\"error\":\"the instance: line 1, column 2: expected a value"},
+        {"test", R"({"MTUSize": 9000})", EXIT_USAGE, "the member \\\"adapter\\\""},
+        {"set", R"({"adapter": "2", "Speed": 1})", EXIT_USAGE, "found \\\"Speed\\\""},
+        {"set", R"({"adapter": "2", "HeaderSplitSize": 4096})", EXIT_CHECK_FAILED,
+         "{\"error\":\"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 "
+         "(given) must be 0, or 24 to 2047 with BufferSize 2048 (stored). Nothing was written.\"}\r\n"},
+        {"get", R"({"adapter": "4"})", EXIT_NOT_READABLE, "{\"error\":\"adapter 4 is not configured"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Dsc(c.pszOperation, c.strInstance);
+        EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr.rfind("{\"error\":\"", 0), 0u) << run.strErr;
+        EXPECT_NE(run.strErr.find(c.pszError), std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find("\r\n"), run.strErr.size() - 2) << run.strErr;
+    }
+
+    platform.registry.FailWrites("MTUSize", 1450);
+    const ToolRun failed = Dsc("set", R"({"adapter": "1", "MTUSize": 9000})");
+    EXPECT_EQ(failed.nExit, EXIT_WRITE_RESTORED);
+    EXPECT_EQ(failed.strErr, "{\"error\":\"writing MTUSize under HKLM\\\\" + std::string("SYSTEM\\\\CurrentControlSet"
+                             "\\\\Services\\\\VTR41NET1\\\\Parameters failed: error 1450: message 1450. nothing had been "
+                             "written before it\"}\r\n"));
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+}  // namespace

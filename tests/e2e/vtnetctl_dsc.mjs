@@ -1,0 +1,138 @@
+#!/usr/bin/env node
+// vtnetctl as a DSC v3 resource, run under Wine the way the engine runs it:
+// the executable and arguments read from the manifest, the instance on
+// standard input, the manifest's folder as the working directory. Every
+// line printed is judged by DSC's stdout schemas and by the manifest's own
+// instance schema; the registry by Wine's reg.exe.
+//   vtnetctl_dsc.mjs WINE_RUN MANIFEST SCHEMA_DIR
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import assert from "node:assert/strict";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const { loadSchemas, problems } = await import(join(here, "../dsc/schemas.mjs"));
+
+const [wineRun, manifestPath, schemaDir] = process.argv.slice(2);
+const manifest = JSON.parse(readFileSync(manifestPath, "utf8"));
+const schemas = loadSchemas(schemaDir);
+const instanceSchema = schemas.instance(manifest);
+const folder = dirname(manifestPath);
+const env = { ...process.env, LC_ALL: "C.UTF-8" };
+const temp = mkdtempSync(join(tmpdir(), "vtnetctl-dsc."));
+const SERVICES = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
+const NAMES = ["MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize", "AdapterNodeName"];
+
+function wine(args, input = "") {
+    return spawnSync(wineRun, args, { cwd: folder, env, input, timeout: 120000 });
+}
+
+// ---- The registry, through Wine's reg.exe ------------------------------------
+
+function importReg(lines) {
+    const path = join(temp, "fixture.reg");
+    writeFileSync(path, "\ufeff" + ["Windows Registry Editor Version 5.00", "", ...lines, "", ""].join("\r\n"), "utf16le");
+    const result = wine(["reg", "import", "Z:" + path.replaceAll("/", "\\")]);
+    assert.equal(result.status, 0, `reg import: ${result.stderr}`);
+}
+
+function buildKeys(adapters) {
+    const lines = ["VTR41NET", ..."123456789".split("").map((n) => `VTR41NET${n}`)].map((k) => `[-${SERVICES}${k}]`);
+    for (const [adapter, [mtu, count, size, split, name]] of Object.entries(adapters)) {
+        lines.push(`[${SERVICES}VTR41NET${adapter}\\Parameters]`);
+        for (const [value, number] of [["MTUSize", mtu], ["BufferCount", count], ["BufferSize", size], ["HeaderSplitSize", split]])
+            lines.push(`"${value}"=dword:${number.toString(16).padStart(8, "0")}`);
+        lines.push(`"AdapterNodeName"="${name}"`);
+    }
+    importReg(lines);
+}
+
+// reg query's lines for the adapter's key: name -> [type, data].
+function regQuery(adapter) {
+    const result = wine(["reg", "query", `${SERVICES}VTR41NET${adapter}\\Parameters`]);
+    assert.equal(result.status, 0, `reg query: ${result.stderr}`);
+    const values = {};
+    for (const line of result.stdout.toString("latin1").split("\r\n")) {
+        const match = /^ {4}(\S+) {4}(\S+) {4}(.*)$/.exec(line);
+        if (match) values[match[1]] = [match[2], match[3]];
+    }
+    return values;
+}
+
+// ---- The resource, as the engine runs it ------------------------------------
+
+// Runs the operation's command from the manifest with the instance; checks
+// each line against the operation's stdout schema, and each state against
+// the instance schema. Returns the exit code, the parsed lines and stderr.
+function operation(name, instance) {
+    const command = manifest[name];
+    const result = wine([command.executable + ".exe", ...command.args], JSON.stringify(instance));
+    const lines = result.stdout.toString("utf8").split("\r\n").filter((line) => line !== "").map((line) => JSON.parse(line));
+    const stdoutSchema = schemas.stdout[name === "whatIf" ? "set" : name];
+    for (const line of lines) {
+        assert.equal(problems(stdoutSchema, line), "", `${name} line ${JSON.stringify(line)}`);
+        if (!Array.isArray(line))
+            assert.equal(problems(instanceSchema, line), "", `${name} state ${JSON.stringify(line)}`);
+    }
+    return { status: result.status, lines, stderr: result.stderr.toString("utf8") };
+}
+
+try {
+    const STANDARD = [1500, 16, 2048, 128, "NODE-0123456789A"];
+    buildKeys({ 1: STANDARD, 2: STANDARD });
+    const desired = { adapter: "2", MTUSize: 9000, BufferSize: 4096, AdapterNodeName: "VTR4150-ADAPT-02" };
+
+    const get = operation("get", { adapter: "2" });
+    assert.equal(get.status, 0, get.stderr);
+    assert.deepEqual(get.lines, [{ adapter: "2", MTUSize: 1500, BufferCount: 16, BufferSize: 2048, HeaderSplitSize: 128,
+                                   AdapterNodeName: "NODE-0123456789A" }]);
+
+    const before = operation("test", desired);
+    assert.equal(before.status, 0, before.stderr);
+    assert.equal(before.lines[0]._inDesiredState, false);
+    assert.deepEqual(before.lines[1], ["MTUSize", "BufferSize", "AdapterNodeName"]);
+
+    const whatIf = operation("whatIf", desired);
+    assert.equal(whatIf.status, 0, whatIf.stderr);
+    assert.deepEqual(regQuery("2").MTUSize, ["REG_DWORD", "0x5dc"], "whatIf writes nothing");
+
+    const set = operation("set", desired);
+    assert.equal(set.status, 0, set.stderr);
+    assert.deepEqual(set.lines, whatIf.lines);
+    assert.deepEqual(set.lines[1], before.lines[1], "set writes exactly what test named");
+    assert.equal(set.lines[0]._restartRequired.length, 1);
+    assert.deepEqual(regQuery("2"), { MTUSize: ["REG_DWORD", "0x2328"], BufferCount: ["REG_DWORD", "0x10"],
+                                      BufferSize: ["REG_DWORD", "0x1000"], HeaderSplitSize: ["REG_DWORD", "0x80"],
+                                      AdapterNodeName: ["REG_SZ", "VTR4150-ADAPT-02"] });
+
+    const after = operation("test", desired);
+    assert.equal(after.lines[0]._inDesiredState, true);
+    assert.deepEqual(after.lines[1], []);
+    const again = operation("set", desired);
+    assert.deepEqual(again.lines[1], [], "a second set writes nothing");
+    assert.equal(again.lines[0]._restartRequired, undefined);
+
+    // A failed check writes nothing: exit 3, one JSON line on stderr, nothing on stdout.
+    const refused = operation("set", { adapter: "1", HeaderSplitSize: 4096 });
+    assert.equal(refused.status, 3);
+    assert.deepEqual(refused.lines, []);
+    const errorLines = refused.stderr.split("\r\n").filter((line) => line !== "");
+    assert.equal(errorLines.length, 1, refused.stderr);
+    assert.match(JSON.parse(errorLines[0]).error, /^Header Split Size out of range/);
+    assert.deepEqual(regQuery("1").HeaderSplitSize, ["REG_DWORD", "0x80"]);
+    const wrongInput = operation("get", { adapter: "1", Speed: 1 });
+    assert.equal(wrongInput.status, 2);
+    assert.match(JSON.parse(wrongInput.stderr.trim()).error, /Speed/);
+
+    // Every configured adapter, whatever the engine sends.
+    const exported = operation("export", { adapter: "9" });
+    assert.equal(exported.status, 0, exported.stderr);
+    assert.deepEqual(exported.lines.map((line) => line.adapter), ["1", "2"]);
+    assert.deepEqual(Object.keys(exported.lines[1]), ["adapter", ...NAMES]);
+    console.log("vtnetctl as a DSC resource: every operation as the engine runs it");
+} finally {
+    buildKeys({});
+    rmSync(temp, { recursive: true, force: true });
+}
