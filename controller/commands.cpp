@@ -1,6 +1,7 @@
 #include "controller/commands.h"
 
 #include "controller/adapter_argument.h"
+#include "controller/loading_cycle.h"
 #include "params/parameter_checks.h"
 #include "registry/driver_registry.h"
 #include "resources/resource.h"
@@ -52,7 +53,7 @@ void RunNextAdapterCommand(ControllerState& state, RegistryAccess& registry, Dia
     CloseOpenKey(registry, state.hKey);
     AdvanceAdapter(state.cAdapterNumber);
     state.wAdapterRetry = ADAPTER_PROBE_BUDGET;
-    dialog.PostLoadRequest();
+    RequestLoad(state, dialog);
 }
 
 void RunCancelCommand(ControllerState& state, RegistryAccess& registry, DialogOps& dialog)

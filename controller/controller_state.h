@@ -14,6 +14,7 @@ struct ControllerState {
     void* hInst = nullptr;        // the module the dialog and strings come from
     char cAdapterNumber = '\0';   // adapter being edited; NUL: take it from "Bind"
     uint16_t wAdapterRetry = 0;   // open attempts left in the current probe
+    bool bLoadPending = false;    // a load request of ours is posted and not yet run
     RegKey hKey = NO_KEY;         // the one open key, or NO_KEY
 };
 

@@ -40,7 +40,7 @@ void ContinueProbe(ControllerState& state, DialogOps& dialog, uint32_t lReturnCo
     --state.wAdapterRetry;
     if (state.wAdapterRetry != 0) {
         AdvanceAdapter(state.cAdapterNumber);
-        dialog.PostLoadRequest();
+        RequestLoad(state, dialog);
         return;
     }
     dialog.ReportFormatted(IDS_OPEN_KEY_ERROR, lReturnCode, __LINE__);
@@ -63,15 +63,24 @@ void LoadParameterFields(RegistryAccess& registry, RegKey hKey, DialogOps& dialo
 
 }  // namespace
 
+void RequestLoad(ControllerState& state, DialogOps& dialog)
+{
+    state.bLoadPending = true;
+    dialog.PostLoadRequest();
+}
+
 void ArmLoadingCycle(ControllerState& state, DialogOps& dialog)
 {
     state.wAdapterRetry = ADAPTER_PROBE_BUDGET;
-    dialog.PostLoadRequest();
+    RequestLoad(state, dialog);
 }
 
 void RunLoadStep(ControllerState& state, RegistryAccess& registry, DialogOps& dialog,
                  RegPath& acRegPath)
 {
+    if (!state.bLoadPending)
+        return;
+    state.bLoadPending = false;
     if (state.cAdapterNumber == '\0' && !DiscoverAdapter(state, registry, dialog))
         return;
     PutAdapterChar(acRegPath, state.cAdapterNumber);

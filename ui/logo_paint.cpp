@@ -19,12 +19,16 @@ void PaintLogo(HWND hDlg)
     HDC hMemDC = CreateCompatibleDC(hDC);
     if (hMemDC != nullptr) {
         const auto hModule = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hDlg, GWLP_HINSTANCE));
-        HGDIOBJ hBitMap = LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_LOGO));
+        HGDIOBJ hLogo = LoadBitmapA(hModule, MAKEINTRESOURCEA(IDB_LOGO));
         // The selection hands back the memory context's own bitmap, which
         // must be back in place before the logo can be freed.
-        hBitMap = SelectObject(hMemDC, hBitMap);
-        BitBlt(hDC, LOGO_X, LOGO_Y, LOGO_WIDTH, LOGO_HEIGHT, hMemDC, 0, 0, SRCCOPY);
-        DeleteObject(SelectObject(hMemDC, hBitMap));
+        HGDIOBJ hOwn = hLogo != nullptr ? SelectObject(hMemDC, hLogo) : nullptr;
+        if (hOwn != nullptr) {
+            BitBlt(hDC, LOGO_X, LOGO_Y, LOGO_WIDTH, LOGO_HEIGHT, hMemDC, 0, 0, SRCCOPY);
+            SelectObject(hMemDC, hOwn);
+        }
+        if (hLogo != nullptr)
+            DeleteObject(hLogo);
         DeleteDC(hMemDC);
     }
     EndPaint(hDlg, &ps);

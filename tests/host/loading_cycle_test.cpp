@@ -70,6 +70,34 @@ TEST_F(LoadingCycleTest, NamedAdapterLoadsInOneAttemptAndKeepsItsKeyOpen)
     EXPECT_TRUE(h.registry.Writes().empty());
 }
 
+// A load message nobody requested, as any process can post one: after a
+// successful load it neither reopens the key nor overwrites an edit; after
+// a spent probe it neither probes on nor reports again.
+TEST_F(LoadingCycleTest, AStrayLoadMessageChangesNothing)
+{
+    AddAdapter('2');
+    h.Start("-2");
+    h.dialog.SetFieldText(IDC_MTU_SIZE, "1234");
+    const RegKey hKey = h.state.hKey;
+    const std::size_t nOpens = h.registry.OpenAttempts().size();
+    ++h.dialog.nPendingLoads;
+    h.Pump();
+    EXPECT_EQ(h.dialog.Field(IDC_MTU_SIZE), "1234");
+    EXPECT_EQ(h.state.hKey, hKey);
+    EXPECT_EQ(h.registry.OpenAttempts().size(), nOpens);
+    EXPECT_EQ(h.registry.OpenKeyCount(), 1u);
+
+    ControllerHarness spent;
+    spent.Start("-5");
+    ASSERT_EQ(spent.dialog.reports.size(), 1u);
+    ASSERT_EQ(spent.state.wAdapterRetry, 0);
+    ++spent.dialog.nPendingLoads;
+    spent.Pump();
+    EXPECT_EQ(spent.dialog.reports.size(), 1u);
+    EXPECT_EQ(spent.state.wAdapterRetry, 0);
+    EXPECT_EQ(spent.registry.OpenAttempts().size(), 9u);
+}
+
 struct ProbeCase {
     const char* pszName;
     const char* pszArgument;
