@@ -164,6 +164,19 @@ int WriteVersion(CommandSession& session)
     return EXIT_OK;
 }
 
+// The output is all written before the exit code is settled: a file cut
+// short by a full disk is a failure, whatever the command.
+int FinishOutput(CommandSession& session, int nExit)
+{
+    session.out.Flush();
+    const uint32_t lFailure = session.out.Failure();
+    if (lFailure == RESULT_SUCCESS)
+        return nExit;
+    session.Error().Text("cannot write the output");
+    session.EndWithCode(lFailure);
+    return EXIT_OTHER_FAILURE;
+}
+
 }  // namespace
 
 int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platform)
@@ -173,13 +186,13 @@ int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platfor
     if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err))
         return EXIT_USAGE;
     if (line.bVersion)
-        return WriteVersion(session);
+        return FinishOutput(session, WriteVersion(session));
     if (line.bHelp) {
         if (line.pCommand != nullptr)
             WriteCommandHelp(session.out, *line.pCommand);
         else
             WriteToolHelp(session.out);
-        return EXIT_OK;
+        return FinishOutput(session, EXIT_OK);
     }
-    return line.pCommand->pfnRun(line, session);
+    return FinishOutput(session, line.pCommand->pfnRun(line, session));
 }

@@ -20,7 +20,9 @@ constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
 // What the console tool needs of the platform, besides the registry itself.
 class ConsolePlatform {
 public:
-    virtual void Write(OutputStream stream, const char* pch, std::size_t nBytes) = 0;
+    // Writes all the bytes; returns RESULT_SUCCESS, or the code of a failed
+    // or short write.
+    virtual uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) = 0;
 
     // The system's text for an error code, on one line, or the empty text.
     virtual void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) = 0;

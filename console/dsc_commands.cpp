@@ -21,14 +21,13 @@ class ErrorCapture final : public ConsolePlatform {
 public:
     explicit ErrorCapture(ConsolePlatform& platform) : m_platform(platform) {}
 
-    void Write(OutputStream stream, const char* pch, std::size_t nBytes) override
+    uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) override
     {
-        if (stream == OutputStream::Out) {
-            m_platform.Write(stream, pch, nBytes);
-            return;
-        }
+        if (stream == OutputStream::Out)
+            return m_platform.Write(stream, pch, nBytes);
         for (std::size_t i = 0; i < nBytes && m_nUsed < sizeof m_acText - 1; ++i)
             m_acText[m_nUsed++] = pch[i];
+        return RESULT_SUCCESS;
     }
     void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override
     {
@@ -223,6 +222,13 @@ int RunDscCommand(const CommandLine& line, CommandSession& session)
     {
         CommandSession inner(capture);
         nExit = line.pDscOperation->pfnRun(line, inner);
+        // The operation's lines, all written before the exit code is settled.
+        inner.out.Flush();
+        if (inner.out.Failure() != RESULT_SUCCESS && nExit == EXIT_OK) {
+            inner.Error().Text("cannot write the output");
+            inner.EndWithCode(inner.out.Failure());
+            nExit = EXIT_OTHER_FAILURE;
+        }
     }
     capture.WriteError(session.platform);
     return nExit;

@@ -81,7 +81,7 @@ Writer& Writer::Paragraph(const char* psz)
 
 void Writer::Flush()
 {
-    if (m_nUsed != 0)
-        m_platform.Write(m_stream, m_acBuffer, m_nUsed);
+    if (m_nUsed != 0 && m_lFailure == 0)
+        m_lFailure = m_platform.Write(m_stream, m_acBuffer, m_nUsed);
     m_nUsed = 0;
 }

@@ -18,6 +18,10 @@ public:
     Writer& operator=(const Writer&) = delete;
     ~Writer() { Flush(); }
 
+    // The code of the first write that failed, or RESULT_SUCCESS; what comes
+    // after a failure is not written.
+    uint32_t Failure() const { return m_lFailure; }
+
     Writer& Text(const char* psz);
     Writer& Chars(const char* pch, std::size_t nBytes);
     Writer& Char(char ch);
@@ -40,6 +44,7 @@ private:
     char m_acBuffer[1024];
     std::size_t m_nUsed = 0;
     std::size_t m_nColumn = 0;
+    uint32_t m_lFailure = 0;
 };
 
 #endif

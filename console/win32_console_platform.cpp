@@ -27,20 +27,31 @@ const VS_FIXEDFILEINFO* FixedVersionInfo()
 
 }  // namespace
 
-void Win32ConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
+namespace {
+
+// The code of a write that did not take all it was given.
+uint32_t WriteResult(BOOL bWritten, DWORD dwWritten, std::size_t nWanted)
+{
+    if (!bWritten)
+        return GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
+    return dwWritten == nWanted ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+}  // namespace
+
+uint32_t Win32ConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
 {
     HANDLE hOutput = GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD dwMode = 0;
-    if (GetConsoleMode(hOutput, &dwMode)) {
-        WriteConsoleText(hOutput, m_achPending[stream == OutputStream::Out ? 0 : 1], pch, nBytes);
-        return;
-    }
+    if (GetConsoleMode(hOutput, &dwMode))
+        return WriteConsoleText(hOutput, m_achPending[stream == OutputStream::Out ? 0 : 1], pch, nBytes);
     // Redirected: the bytes as they are, in the ANSI code page.
     DWORD dwWritten = 0;
-    WriteFile(hOutput, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+    const BOOL bWritten = WriteFile(hOutput, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+    return WriteResult(bWritten, dwWritten, nBytes);
 }
 
-void Win32ConsolePlatform::WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes)
+uint32_t Win32ConsolePlatform::WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes)
 {
     while (nBytes > 0) {
         char acChunk[512];
@@ -68,9 +79,13 @@ void Win32ConsolePlatform::WriteConsoleText(void* hConsole, char& chPending, con
         const int nUnits = MultiByteToWideChar(CP_ACP, 0, acChunk, static_cast<int>(nChunk), awchChunk,
                                                static_cast<int>(sizeof acChunk));
         DWORD dwWritten = 0;
-        if (nUnits > 0)
-            WriteConsoleW(hConsole, awchChunk, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
+        const BOOL bWritten =
+            nUnits <= 0 || WriteConsoleW(hConsole, awchChunk, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
+        const uint32_t lReturnCode = WriteResult(bWritten, nUnits <= 0 ? 0 : dwWritten, nUnits <= 0 ? 0 : nUnits);
+        if (lReturnCode != ERROR_SUCCESS)
+            return lReturnCode;
     }
+    return ERROR_SUCCESS;
 }
 
 void Win32ConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE])

@@ -8,7 +8,7 @@
 // system's message table and code pages, the local or a remote registry.
 class Win32ConsolePlatform final : public ConsolePlatform {
 public:
-    void Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
+    uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
     void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
@@ -24,7 +24,7 @@ private:
     // Text for a console window goes out as UTF-16, so that it shows as
     // stored whatever the console's code page; a lead byte that ended the
     // last write waits here for its trail byte.
-    void WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes);
+    uint32_t WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes);
 
     Win32Registry m_registry;
     char m_achPending[2] = {};  // per stream

@@ -311,6 +311,28 @@ class JsonDocuments(unittest.TestCase):
         self.assertEqual(exported_values("1"), stored_five(8192, 32, 4096, 0, ""))
 
 
+class FullDisk(unittest.TestCase):
+    """Standard output on /dev/full, where Wine's WriteFile fails with 112
+    (ERROR_DISK_FULL): whatever the command, exit 1 and one line naming the
+    code, never a success over a file cut short."""
+
+    def setUp(self):
+        build_keys({"VTR41NET1\\Parameters": ADAPTER_1})
+
+    def tearDown(self):
+        build_keys({})
+
+    def test_output_to_a_full_disk_fails(self):
+        for args in (["export", "-1"], ["show", "-1"], ["list", "--json"], ["--help"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                result = subprocess.run([WINE_RUN, VTNETCTL, *args], env=WINE_ENV, stdin=subprocess.DEVNULL,
+                                        stdout=full, stderr=subprocess.PIPE, timeout=120)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.count(b"\r\n"), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith(b"vtnetctl: cannot write the output: error 112"),
+                                result.stderr)
+
+
 if __name__ == "__main__":
     try:
         unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)

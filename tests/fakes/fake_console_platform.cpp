@@ -6,9 +6,12 @@
 
 #include "console/vtnetctl.h"
 
-void FakeConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
+uint32_t FakeConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
 {
-    (stream == OutputStream::Out ? strOut : strErr).append(pch, nBytes);
+    if (stream == OutputStream::Out && lOutFailure != 0)
+        return lOutFailure;
+    (stream == OutputStream::Err ? strErr : strOut).append(pch, nBytes);
+    return RESULT_SUCCESS;
 }
 
 void FakeConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE])

@@ -25,7 +25,9 @@ public:
     std::string strErr;
     std::vector<std::string> connectedComputers;  // "" for this computer
 
-    void Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
+    // Standard output fails with this code when it is set, as a full disk would.
+    uint32_t lOutFailure = 0;
+    uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
     // "message <code>." for every code.
     void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
     // The ANSI code page is Latin-1 here: each byte is the code point of the same number.

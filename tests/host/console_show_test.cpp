@@ -260,3 +260,26 @@ TEST(ConsoleJson, TextsAreEscapedAndUtf8)
 }
 
 }  // namespace
+
+namespace {
+
+// Output cut short, as by a full disk, is a failure whatever the command:
+// exit 1 and one line with the system's code, never a success.
+TEST(ConsoleOutput, AFailedWriteOfTheOutputIsExitOne)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.lOutFailure = 112;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", "-1"}, {"export", "-1"}, {"list", "--json"}, {"--help"}, {"--version"}}) {
+        const ToolRun run = RunTool(platform, args);
+        EXPECT_EQ(run.nExit, EXIT_OTHER_FAILURE) << args[0];
+        EXPECT_EQ(run.strErr, "vtnetctl: cannot write the output: error 112: message 112.\r\n") << args[0];
+    }
+    platform.files["-"] = R"({"adapter": "1"})";
+    const ToolRun dsc = RunTool(platform, {"dsc", "get"});
+    EXPECT_EQ(dsc.nExit, EXIT_OTHER_FAILURE);
+    EXPECT_EQ(dsc.strErr, "{\"error\":\"cannot write the output: error 112: message 112.\"}\r\n");
+}
+
+}  // namespace
