@@ -8,8 +8,6 @@
 
 namespace {
 
-// The longest DNS name.
-constexpr std::size_t COMPUTER_NAME_MAX = 255;
 
 bool Is(const char* pszKnown, const char* pszArg)
 {
@@ -118,8 +116,8 @@ private:
             return Fail("the computer is given twice"), End();
         if (pszName[0] == '\0')
             return Fail("'").Text(pszArg).Text("' needs a computer name"), End();
-        if (std::strlen(pszName) > COMPUTER_NAME_MAX)
-            return Fail("a computer name has at most 255 characters"), End();
+        if (std::strlen(pszName) >= COMPUTER_NAME_SIZE)
+            return Fail("a computer name has at most ").Unsigned(COMPUTER_NAME_SIZE - 1).Text(" characters"), End();
         m_line.pszComputer = pszName;
         return true;
     }

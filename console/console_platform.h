@@ -11,7 +11,7 @@ enum class OutputStream {
     Err,
 };
 
-// Room for a computer's name and its terminator.
+// Room for a computer's name and its terminator: the longest DNS name, 255.
 constexpr std::size_t COMPUTER_NAME_SIZE = 256;
 
 // Room for the system's text of one error code.

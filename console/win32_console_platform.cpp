@@ -168,7 +168,7 @@ uint32_t Win32ConsolePlatform::AnsiCodePage()
 uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)
 {
     if (pszComputer != nullptr) {
-        char acComputer[2 + 256] = "\\\\";
+        char acComputer[2 + COMPUTER_NAME_SIZE] = "\\\\";
         std::strncat(acComputer, pszComputer, sizeof acComputer - 3);
         const uint32_t lReturnCode = m_registry.Connect(acComputer);
         if (lReturnCode != ERROR_SUCCESS)
