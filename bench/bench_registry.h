@@ -7,8 +7,9 @@
 
 // The registry work of the floors, in plain advapi32 calls on one adapter's
 // Parameters key: one open, the five calls, one close. Each returns the
-// first failure, or ERROR_SUCCESS.
+// first failure, or ERROR_SUCCESS. A read hands back what it read in *pRead.
 LONG WriteFiveValues(char cAdapter, const BenchValues& values);
-LONG ReadFiveValues(char cAdapter);
+LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead);
+
 
 #endif

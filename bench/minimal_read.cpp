@@ -5,5 +5,6 @@
 // Started as vtnetctl is, with its arguments in UTF-16.
 int wmain()
 {
-    return ReadFiveValues(BENCH_ADAPTER) == ERROR_SUCCESS ? 0 : 1;
+    IpParameterSet read;
+    return ReadFiveValues(BENCH_ADAPTER, &read) == ERROR_SUCCESS ? 0 : 1;
 }

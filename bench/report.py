@@ -31,9 +31,9 @@ EXTRA_ADAPTERS = 8
 # id, the chart's label, what is measured, its sample, what it is held against, that sample, target ratio
 RATIOS = [
     ("a", "dialog: loaded", "vtnetcfg.exe: start until the five fields are loaded", "vtnetcfg_load_ms",
-     "minimal dialog, same template", "floor_dialog_load_ms", 1.02),
+     "minimal dialog, same template, reading five values", "floor_dialog_load_ms", 1.02),
     ("b", "dialog: OK, ended", "vtnetcfg.exe: start, load, OK, process ended", "vtnetcfg_apply_ms",
-     "minimal dialog writing five values on OK", "floor_dialog_apply_ms", 1.03),
+     "minimal dialog reading five values, writing them on OK", "floor_dialog_apply_ms", 1.03),
     ("c", "set, all change", "vtnetctl set, five values that all change", "set_changing_ms",
      "open, five RegSetValueExA, close", "floor_write_ms", 1.10),
     ("d", "set, no change", "vtnetctl set, the same again (nothing to change)", "set_unchanged_ms",
