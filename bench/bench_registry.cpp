@@ -55,3 +55,13 @@ LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
     RegCloseKey(hKey);
     return lResult;
 }
+
+LONG OnEachAdapter(int argc, wchar_t** argv, LONG (*pWork)(char cAdapter))
+{
+    if (argc < 2)
+        return pWork(BENCH_ADAPTER);
+    LONG lResult = ERROR_SUCCESS;
+    for (const wchar_t* pwcAdapter = argv[1]; *pwcAdapter != L'\0'; ++pwcAdapter)
+        lResult = FirstFailure(lResult, pWork(static_cast<char>(*pwcAdapter)));
+    return lResult;
+}

@@ -11,5 +11,9 @@
 LONG WriteFiveValues(char cAdapter, const BenchValues& values);
 LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead);
 
+// The adapters a console floor works on: each character of its one argument,
+// as in "minimal_read 123456789", or BENCH_ADAPTER alone without one. Does
+// the work on each in turn and returns the first failure, or ERROR_SUCCESS.
+LONG OnEachAdapter(int argc, wchar_t** argv, LONG (*pWork)(char cAdapter));
 
 #endif
