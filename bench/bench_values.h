@@ -18,4 +18,9 @@ constexpr char BENCH_ADAPTER = '1';
 constexpr BenchValues BENCH_VALUES = {{1500, 64, 2048, 0}, "BENCH-NODE-00001"};
 constexpr BenchValues OTHER_VALUES = {{1400, 48, 4096, 24}, "BENCH-NODE-00002"};
 
+// The measurements of nine work on adapters 1 to 9: BENCH_ADAPTER and the
+// eight that exist only around them.
+constexpr char NINE_ADAPTERS[] = "123456789";
+static_assert(NINE_ADAPTERS[0] == BENCH_ADAPTER, "the one always there comes first");
+
 #endif
