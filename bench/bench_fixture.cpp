@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr char FIRST_ADDED_ADAPTER = '2';
-constexpr char LAST_ADDED_ADAPTER = '9';
+// All of the nine but BENCH_ADAPTER.
+constexpr const char* LISTED_ADAPTERS = NINE_ADAPTERS + 1;
 
 bool HoldsNumber(HKEY hKey, const char* pszName, DWORD lExpected)
 {
@@ -40,6 +40,21 @@ RegPath& AdapterPath(char cAdapter, RegPath& acRegPath)
     return acRegPath;
 }
 
+void ExpectAdapterValues(char cAdapter, const BenchValues& values)
+{
+    RegPath acRegPath;
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, AdapterPath(cAdapter, acRegPath), 0, KEY_QUERY_VALUE, &hKey) !=
+        ERROR_SUCCESS)
+        Fail("cannot open a benchmark's adapter");
+    bool bAll = HoldsText(hKey, NODE_NAME_VALUE_NAME, values.pszNodeName);
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
+        bAll = bAll && HoldsNumber(hKey, NUMERIC_PARAMETERS[i].pszValueName, values.alNumbers[i]);
+    RegCloseKey(hKey);
+    if (!bAll)
+        Fail("a measured program did not leave the values it should have written");
+}
+
 }  // namespace
 
 void PutValues(const BenchValues& values)
@@ -50,39 +65,35 @@ void PutValues(const BenchValues& values)
 
 void ExpectValues(const BenchValues& values)
 {
-    RegPath acRegPath;
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, AdapterPath(BENCH_ADAPTER, acRegPath), 0, KEY_QUERY_VALUE, &hKey) !=
-        ERROR_SUCCESS)
-        Fail("cannot open the benchmark's adapter");
-    bool bAll = HoldsText(hKey, NODE_NAME_VALUE_NAME, values.pszNodeName);
-    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        bAll = bAll && HoldsNumber(hKey, NUMERIC_PARAMETERS[i].pszValueName, values.alNumbers[i]);
-    RegCloseKey(hKey);
-    if (!bAll)
-        Fail("a measured program did not leave the values it should have written");
+    ExpectAdapterValues(BENCH_ADAPTER, values);
 }
 
-void AddListedAdapters()
+void AddListedAdapters(const BenchValues& values)
 {
-    for (char cAdapter = FIRST_ADDED_ADAPTER; cAdapter <= LAST_ADDED_ADAPTER; ++cAdapter) {
+    for (const char* pcAdapter = LISTED_ADAPTERS; *pcAdapter != '\0'; ++pcAdapter) {
         RegPath acRegPath;
         HKEY hKey = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, AdapterPath(cAdapter, acRegPath), 0, nullptr, 0, KEY_SET_VALUE,
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, AdapterPath(*pcAdapter, acRegPath), 0, nullptr, 0, KEY_SET_VALUE,
                             nullptr, &hKey, nullptr) != ERROR_SUCCESS)
             Fail("cannot add an adapter");
         RegCloseKey(hKey);
-        if (WriteFiveValues(cAdapter, BENCH_VALUES) != ERROR_SUCCESS)
+        if (WriteFiveValues(*pcAdapter, values) != ERROR_SUCCESS)
             Fail("cannot store an added adapter's values");
     }
 }
 
+void ExpectListedValues(const BenchValues& values)
+{
+    for (const char* pcAdapter = LISTED_ADAPTERS; *pcAdapter != '\0'; ++pcAdapter)
+        ExpectAdapterValues(*pcAdapter, values);
+}
+
 void RemoveListedAdapters()
 {
-    for (char cAdapter = FIRST_ADDED_ADAPTER; cAdapter <= LAST_ADDED_ADAPTER; ++cAdapter) {
+    for (const char* pcAdapter = LISTED_ADAPTERS; *pcAdapter != '\0'; ++pcAdapter) {
         RegPath acRegPath;
         // The service key: the path up to and including the adapter character.
-        AdapterPath(cAdapter, acRegPath)[ADAPTER_CHAR_INDEX + 1] = '\0';
+        AdapterPath(*pcAdapter, acRegPath)[ADAPTER_CHAR_INDEX + 1] = '\0';
         if (RegDeleteTreeA(HKEY_LOCAL_MACHINE, acRegPath) != ERROR_SUCCESS)
             Fail("cannot remove an added adapter");
     }

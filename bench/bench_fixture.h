@@ -13,8 +13,10 @@ void PutValues(const BenchValues& values);
 // Fails the run unless BENCH_ADAPTER holds exactly these five values.
 void ExpectValues(const BenchValues& values);
 
-// Adapters 2 to 9, holding BENCH_VALUES, for a list of nine; and gone again.
-void AddListedAdapters();
+// Adapters 2 to 9, holding the values given, for the measurements of nine;
+// the check that each holds exactly these values; and gone again.
+void AddListedAdapters(const BenchValues& values);
+void ExpectListedValues(const BenchValues& values);
 void RemoveListedAdapters();
 
 #endif

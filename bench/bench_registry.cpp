@@ -37,17 +37,31 @@ LONG WriteFiveValues(char cAdapter, const BenchValues& values)
     return lResult;
 }
 
-LONG ReadFiveValues(char cAdapter)
+LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
 {
     HKEY hKey = nullptr;
     LONG lResult = OpenParameters(cAdapter, KEY_QUERY_VALUE, &hKey);
     if (lResult != ERROR_SUCCESS)
         return lResult;
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        BYTE abData[NODE_NAME_SIZE];
-        DWORD cbData = sizeof abData;
-        lResult = FirstFailure(lResult, RegQueryValueExA(hKey, ParameterValueName(i), nullptr, nullptr, abData, &cbData));
+    for (const NumericParameter& parameter : NUMERIC_PARAMETERS) {
+        uint32_t& lValue = pRead->*parameter.plMember;
+        DWORD cbValue = sizeof lValue;
+        lResult = FirstFailure(lResult, RegQueryValueExA(hKey, parameter.pszValueName, nullptr, nullptr,
+                                                        reinterpret_cast<BYTE*>(&lValue), &cbValue));
     }
+    DWORD cbNodeName = sizeof pRead->acAdapterNodeName;
+    lResult = FirstFailure(lResult, RegQueryValueExA(hKey, NODE_NAME_VALUE_NAME, nullptr, nullptr,
+                                                    reinterpret_cast<BYTE*>(pRead->acAdapterNodeName), &cbNodeName));
     RegCloseKey(hKey);
+    return lResult;
+}
+
+LONG OnEachAdapter(int argc, wchar_t** argv, LONG (*pWork)(char cAdapter))
+{
+    if (argc < 2)
+        return pWork(BENCH_ADAPTER);
+    LONG lResult = ERROR_SUCCESS;
+    for (const wchar_t* pwcAdapter = argv[1]; *pwcAdapter != L'\0'; ++pwcAdapter)
+        lResult = FirstFailure(lResult, pWork(static_cast<char>(*pwcAdapter)));
     return lResult;
 }

@@ -18,25 +18,9 @@ constexpr char BENCH_ADAPTER = '1';
 constexpr BenchValues BENCH_VALUES = {{1500, 64, 2048, 0}, "BENCH-NODE-00001"};
 constexpr BenchValues OTHER_VALUES = {{1400, 48, 4096, 24}, "BENCH-NODE-00002"};
 
-// BENCH_VALUES' numbers as a dialog shows them, for the floor that fills
-// the fields from constants.
-constexpr const char* BENCH_NUMBER_TEXTS[NUMERIC_PARAMETER_COUNT] = {"1500", "64", "2048", "0"};
-
-constexpr uint32_t DecimalValue(const char* psz)
-{
-    uint32_t lValue = 0;
-    for (; *psz != '\0'; ++psz)
-        lValue = lValue * 10 + static_cast<uint32_t>(*psz - '0');
-    return lValue;
-}
-
-constexpr bool TextsShowBenchValues()
-{
-    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        if (DecimalValue(BENCH_NUMBER_TEXTS[i]) != BENCH_VALUES.alNumbers[i])
-            return false;
-    return true;
-}
-static_assert(TextsShowBenchValues(), "the texts show the numbers written");
+// The measurements of nine work on adapters 1 to 9: BENCH_ADAPTER and the
+// eight that exist only around them.
+constexpr char NINE_ADAPTERS[] = "123456789";
+static_assert(NINE_ADAPTERS[0] == BENCH_ADAPTER, "the one always there comes first");
 
 #endif

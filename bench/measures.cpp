@@ -44,6 +44,42 @@ std::vector<std::string> RegAddCommands()
     return commands;
 }
 
+// The desired-state file of apply and test: adapters 1 to 9, each to hold
+// BENCH_VALUES.
+std::string DesiredStateText()
+{
+    std::string strText = "{\"adapters\": [";
+    for (const char* pcAdapter = NINE_ADAPTERS; *pcAdapter != '\0'; ++pcAdapter) {
+        if (pcAdapter != NINE_ADAPTERS)
+            strText += ",";
+        strText += std::string("\n  {\"adapter\": \"") + *pcAdapter + "\"";
+        for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
+            strText += std::string(", \"") + NUMERIC_PARAMETERS[i].pszValueName +
+                       "\": " + std::to_string(BENCH_VALUES.alNumbers[i]);
+        strText += std::string(", \"") + NODE_NAME_VALUE_NAME + "\": \"" + BENCH_VALUES.pszNodeName + "\"}";
+    }
+    return strText + "\n]}\n";
+}
+
+// Written once for the whole run, into a temporary file; its path.
+std::string WriteDesiredStateFile()
+{
+    char acDirectory[MAX_PATH] = "";
+    char acPath[MAX_PATH] = "";
+    if (GetTempPathA(sizeof acDirectory, acDirectory) == 0 || GetTempFileNameA(acDirectory, "vtn", 0, acPath) == 0)
+        Fail("no temporary file for the desired state");
+    const HANDLE hFile = CreateFileA(acPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        Fail("cannot write the desired state");
+    const std::string strText = DesiredStateText();
+    DWORD cbWritten = 0;
+    const BOOL bWritten = WriteFile(hFile, strText.data(), static_cast<DWORD>(strText.size()), &cbWritten, nullptr);
+    CloseHandle(hFile);
+    if (!bWritten || cbWritten != strText.size())
+        Fail("cannot write the desired state");
+    return acPath;
+}
+
 std::string ComputerName()
 {
     char acName[MAX_COMPUTERNAME_LENGTH + 1] = "";
@@ -55,7 +91,7 @@ std::string ComputerName()
 
 }  // namespace
 
-Measures::Measures(const Programs& programs)
+Measures::Measures(const Programs& programs) : m_strDesiredFile(WriteDesiredStateFile())
 {
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     m_hNul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
@@ -67,6 +103,8 @@ Measures::Measures(const Programs& programs)
     const std::string strShow = strVtnetctl + " show" + AdapterOption();
     const std::string strSet = strVtnetctl + SetArguments();
     const std::string strList = strVtnetctl + " list";
+    const std::string strDesiredFile = " " + Quoted(m_strDesiredFile);
+    const std::string strNineAdapters = std::string(" ") + NINE_ADAPTERS;
     AddDialogMeasures(Quoted(programs.strVtnetcfg) + AdapterOption(), "vtnetcfg_load_ms",
                       "vtnetcfg_loaded_peak_kib", "vtnetcfg_apply_ms");
     AddDialogMeasures(Quoted(programs.strMinimalDialog), "floor_dialog_load_ms", "floor_dialog_loaded_peak_kib",
@@ -74,17 +112,17 @@ Measures::Measures(const Programs& programs)
     AddWriteMeasure("set_changing_ms", {strSet});
     AddWriteMeasure("floor_write_ms", {Quoted(programs.strMinimalWrite)});
     AddWriteMeasure("reg_add_ms", RegAddCommands());
+    AddWriteMeasure("apply_nine_ms", {strVtnetctl + " apply" + strDesiredFile}, Adapters::NINE);
+    AddWriteMeasure("floor_write_nine_ms", {Quoted(programs.strMinimalWrite) + strNineAdapters}, Adapters::NINE);
     AddConsoleMeasure("set_unchanged_ms", strSet);
     AddConsoleMeasure("floor_read_ms", Quoted(programs.strMinimalRead));
     AddConsoleMeasure("show_ms", strShow);
     AddConsoleMeasure("show_json_ms", strShow + " --json");
     AddConsoleMeasure("show_computer_ms", strShow + " --computer " + ComputerName());
     AddConsoleMeasure("list_one_ms", strList);
-    m_measures.push_back({"list_nine_ms", [this, strList](const Record& record) {
-                              AddListedAdapters();
-                              record("list_nine_ms", TimeConsole(strList));
-                              RemoveListedAdapters();
-                          }});
+    AddConsoleMeasure("list_nine_ms", strList, Adapters::NINE);
+    AddConsoleMeasure("test_nine_ms", strVtnetctl + " test" + strDesiredFile, Adapters::NINE);
+    AddConsoleMeasure("floor_read_nine_ms", Quoted(programs.strMinimalRead) + strNineAdapters, Adapters::NINE);
     AddExitPeakMeasure("show_peak_kib", strShow);
     AddExitPeakMeasure("floor_read_peak_kib", Quoted(programs.strMinimalRead));
 }
@@ -92,6 +130,7 @@ Measures::Measures(const Programs& programs)
 Measures::~Measures()
 {
     CloseHandle(m_hNul);
+    DeleteFileA(m_strDesiredFile.c_str());
 }
 
 // Start until loaded, with the peak working set then; and start, load, OK
@@ -116,23 +155,35 @@ void Measures::AddDialogMeasures(const std::string& strCommand, const char* pszL
                           }});
 }
 
-void Measures::AddConsoleMeasure(const char* pszSample, std::string strCommand)
+// A command that changes nothing: its adapters hold BENCH_VALUES.
+void Measures::AddConsoleMeasure(const char* pszSample, std::string strCommand, Adapters adapters)
 {
-    m_measures.push_back(
-        {pszSample, [this, pszSample, strCommand](const Record& record) { record(pszSample, TimeConsole(strCommand)); }});
+    m_measures.push_back({pszSample, [this, pszSample, strCommand, adapters](const Record& record) {
+                              if (adapters == Adapters::NINE)
+                                  AddListedAdapters(BENCH_VALUES);
+                              record(pszSample, TimeConsole(strCommand));
+                              if (adapters == Adapters::NINE)
+                                  RemoveListedAdapters();
+                          }});
 }
 
-// Commands that change all five values: they start from OTHER_VALUES and
-// must leave BENCH_VALUES.
-void Measures::AddWriteMeasure(const char* pszSample, std::vector<std::string> commands)
+// Commands that change all five values of every adapter: they start from
+// OTHER_VALUES and must leave BENCH_VALUES.
+void Measures::AddWriteMeasure(const char* pszSample, std::vector<std::string> commands, Adapters adapters)
 {
-    m_measures.push_back({pszSample, [this, pszSample, commands](const Record& record) {
+    m_measures.push_back({pszSample, [this, pszSample, commands, adapters](const Record& record) {
                               PutValues(OTHER_VALUES);
+                              if (adapters == Adapters::NINE)
+                                  AddListedAdapters(OTHER_VALUES);
                               double dMs = 0;
                               for (const std::string& strCommand : commands)
                                   dMs += TimeConsole(strCommand);
                               record(pszSample, dMs);
                               ExpectValues(BENCH_VALUES);
+                              if (adapters == Adapters::NINE) {
+                                  ExpectListedValues(BENCH_VALUES);
+                                  RemoveListedAdapters();
+                              }
                           }});
 }
 

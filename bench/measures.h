@@ -40,14 +40,22 @@ private:
         std::function<void(const Record&)> run;
     };
 
+    // The adapters a measurement works on: BENCH_ADAPTER alone, or all of
+    // NINE_ADAPTERS, the eight besides it added just before the measurement
+    // and removed just after.
+    enum class Adapters { ONE, NINE };
+
     void AddDialogMeasures(const std::string& strCommand, const char* pszLoad, const char* pszPeak,
                            const char* pszApply);
-    void AddConsoleMeasure(const char* pszSample, std::string strCommand);
-    void AddWriteMeasure(const char* pszSample, std::vector<std::string> commands);
+    void AddConsoleMeasure(const char* pszSample, std::string strCommand, Adapters adapters = Adapters::ONE);
+    void AddWriteMeasure(const char* pszSample, std::vector<std::string> commands,
+                         Adapters adapters = Adapters::ONE);
     void AddExitPeakMeasure(const char* pszSample, std::string strCommand);
     double TimeConsole(const std::string& strCommand) const;
 
     HANDLE m_hNul;
+    // The desired-state file of apply and test, written once for the run.
+    std::string m_strDesiredFile;
     std::vector<Measure> m_measures;
 };
 

@@ -1,8 +1,8 @@
 // The floor of vtnetcfg's launch and apply: a modal dialog from vtnetcfg's
-// own template (its resources are linked in) that fills the five fields from
-// constants on a posted WM_APP, as a load step fills them, and on OK writes
-// five constant values and ends as vtnetcfg's OK does, by destroying the
-// dialog. Nothing else.
+// own template (its resources are linked in) that on a posted WM_APP opens
+// the adapter's key, reads the five values and fills the fields with them,
+// as a load step does, and on OK writes five constant values and ends as
+// vtnetcfg's OK does, by destroying the dialog. Nothing else.
 #include <windows.h>
 
 #include "bench/bench_registry.h"
@@ -13,14 +13,21 @@ namespace {
 // The template's name in resources/vtnetcfg.rc.
 constexpr const char* DIALOG_TEMPLATE_NAME = "VtnetcfgDlg";
 
-// What OK's writes gave; the exit code tells whether they succeeded.
-LONG g_lWriteResult = ERROR_SUCCESS;
+// The first failure of the load's reads or OK's writes; the exit code tells
+// whether there was one.
+LONG g_lResult = ERROR_SUCCESS;
 
-void FillFields(HWND hDlg)
+// The node name last, as vtnetcfg's load sets it and the driver waits for it.
+void LoadFields(HWND hDlg)
 {
-    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        SetDlgItemTextA(hDlg, NUMERIC_PARAMETERS[i].nFieldId, BENCH_NUMBER_TEXTS[i]);
-    SetDlgItemTextA(hDlg, NODE_NAME_FIELD_ID, BENCH_VALUES.pszNodeName);
+    IpParameterSet read = {};
+    g_lResult = ReadFiveValues(BENCH_ADAPTER, &read);
+    for (const NumericParameter& parameter : NUMERIC_PARAMETERS) {
+        char acText[sizeof "4294967295"];
+        wsprintfA(acText, "%u", read.*parameter.plMember);
+        SetDlgItemTextA(hDlg, parameter.nFieldId, acText);
+    }
+    SetDlgItemTextA(hDlg, NODE_NAME_FIELD_ID, read.acAdapterNodeName);
 }
 
 INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
@@ -30,11 +37,12 @@ INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
         PostMessageA(hDlg, WM_APP, 0, 0);
         return FALSE;
     case WM_APP:
-        FillFields(hDlg);
+        LoadFields(hDlg);
         return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_OK) {
-            g_lWriteResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
+            if (g_lResult == ERROR_SUCCESS)
+                g_lResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
             DestroyWindow(hDlg);
         }
         return FALSE;
@@ -52,5 +60,5 @@ INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     DialogBoxParamA(hInstance, DIALOG_TEMPLATE_NAME, nullptr, MinimalDlgProc, 0);
-    return g_lWriteResult == ERROR_SUCCESS ? 0 : 1;
+    return g_lResult == ERROR_SUCCESS ? 0 : 1;
 }

@@ -31,9 +31,9 @@ EXTRA_ADAPTERS = 8
 # id, the chart's label, what is measured, its sample, what it is held against, that sample, target ratio
 RATIOS = [
     ("a", "dialog: loaded", "vtnetcfg.exe: start until the five fields are loaded", "vtnetcfg_load_ms",
-     "minimal dialog, same template", "floor_dialog_load_ms", 1.02),
+     "minimal dialog, same template, reading five values", "floor_dialog_load_ms", 1.02),
     ("b", "dialog: OK, ended", "vtnetcfg.exe: start, load, OK, process ended", "vtnetcfg_apply_ms",
-     "minimal dialog writing five values on OK", "floor_dialog_apply_ms", 1.03),
+     "minimal dialog reading five values, writing them on OK", "floor_dialog_apply_ms", 1.03),
     ("c", "set, all change", "vtnetctl set, five values that all change", "set_changing_ms",
      "open, five RegSetValueExA, close", "floor_write_ms", 1.10),
     ("d", "set, no change", "vtnetctl set, the same again (nothing to change)", "set_unchanged_ms",
@@ -52,6 +52,10 @@ RATIOS = [
      "minimal dialog loaded (floor of a)", "floor_dialog_loaded_peak_kib", 1.05),
     ("i", "memory: show at end", "peak working set, vtnetctl show at its end", "show_peak_kib",
      "read floor at its end (floor of e)", "floor_read_peak_kib", 1.05),
+    ("j", "apply, nine change", "vtnetctl apply FILE, nine adapters whose five values all change",
+     "apply_nine_ms", "nine times open, five RegSetValueExA, close", "floor_write_nine_ms", 1.10),
+    ("k", "test, nine unchanged", "vtnetctl test FILE, nine adapters already as described", "test_nine_ms",
+     "nine times open, five RegQueryValueExA, close", "floor_read_nine_ms", 1.10),
 ]
 
 
@@ -124,7 +128,7 @@ def adapter_cost_row(samples, rng):
 
 
 def size_rows(exes):
-    print("\n| j | Shipped program | Size | Target | Result | Imports |")
+    print("\n| l | Shipped program | Size | Target | Result | Imports |")
     print("|---|---|---|---|---|---|")
     for exe in exes:
         objdump = "i686-w64-mingw32-objdump" if "/win32/" in exe else "x86_64-w64-mingw32-objdump"
@@ -133,7 +137,7 @@ def size_rows(exes):
                          if line.strip().startswith("DLL Name:"))
         size = os.path.getsize(exe)
         result = "met" if size <= SIZE_LIMIT else "missed"
-        print(f"| j | {exe} | {size} bytes ({size / 1024:.1f} KiB) | <= 64 KiB | {result} | {' '.join(imports)} |")
+        print(f"| l | {exe} | {size} bytes ({size / 1024:.1f} KiB) | <= 64 KiB | {result} | {' '.join(imports)} |")
 
 
 def main():
