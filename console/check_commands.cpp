@@ -45,6 +45,6 @@ int RunExportCommand(const CommandLine& line, CommandSession& session)
     }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(session.out, key.acRegPath, stored.effective);
+    WriteRegFile(session.out, key.acRegPath, stored.effective, session.platform.LeadBytes());
     return EXIT_OK;
 }

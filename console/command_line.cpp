@@ -40,8 +40,8 @@ struct OptionSpec;
 // starts with the program's name and ends by pointing to the command's help.
 class Parser {
 public:
-    Parser(const CommandSpec& command, CommandLine& line, Writer& err)
-        : m_command(command), m_line(line), m_err(err)
+    Parser(const CommandSpec& command, CommandLine& line, Writer& err, LeadByteTest isLeadByte)
+        : m_command(command), m_line(line), m_err(err), m_isLeadByte(isLeadByte)
     {
     }
 
@@ -128,8 +128,13 @@ private:
         if (pszText[0] == '\0' || pszText[1] != '\0')
             return Fail("an adapter is named by one character, as in -2: '").Text(pszArg).Text("'"),
                    End();
-        if (!IsPathSafeAdapterChar(pszText[0]))
+        if (pszText[0] == '\\')
             return Fail("a backslash cannot name an adapter: it cannot be part of a key name"), End();
+        if (!IsPathSafeAdapterChar(pszText[0], m_isLeadByte))
+            return Fail("byte 0x").Hex(static_cast<unsigned char>(pszText[0]), 2)
+                       .Text(" cannot name an adapter: in this computer's ANSI code page it starts a two-byte "
+                             "character, which would take in the key name's next backslash"),
+                   End();
         if (*pcAdapter != '\0')
             return Fail("the adapter is given twice"), End();
         *pcAdapter = pszText[0];
@@ -233,6 +238,7 @@ private:
     const CommandSpec& m_command;
     CommandLine& m_line;
     Writer& m_err;
+    LeadByteTest m_isLeadByte;
 };
 
 // Each option in its forms, matched without regard to case, and the
@@ -319,7 +325,7 @@ bool ParseStrictNumber(const char* psz, uint32_t* plValue)
 }
 
 bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
-                      std::size_t nCommands, CommandLine* pLine, Writer& err)
+                      std::size_t nCommands, CommandLine* pLine, Writer& err, LeadByteTest isLeadByte)
 {
     *pLine = CommandLine{};
     if (nArgs == 1 && IsVersion(ppszArgs[0])) {
@@ -341,7 +347,7 @@ bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec*
         err.Text("vtnetctl: unknown command '").Text(ppszArgs[0]).Text("' (see 'vtnetctl --help')").Line();
         return false;
     }
-    Parser parser(*pLine->pCommand, *pLine, err);
+    Parser parser(*pLine->pCommand, *pLine, err, isLeadByte);
     for (int i = 1; i < nArgs; ++i)
         if (!parser.Argument(ppszArgs, nArgs, i))
             return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/output.h"
+#include "registry/registry_access.h"
 #include "desired/desired_file.h"
 #include "desired/desired_set.h"
 #include "params/ip_parameter_set.h"
@@ -72,7 +73,8 @@ bool ParseStrictNumber(const char* psz, uint32_t* plValue);
 // names, or all five when it names none, are reset.
 ValueRequest RequestFromCommandLine(const CommandLine& line);
 
+// isLeadByte: the ANSI code page's lead bytes, none of which names an adapter.
 bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
-                      std::size_t nCommands, CommandLine* pLine, Writer& err);
+                      std::size_t nCommands, CommandLine* pLine, Writer& err, LeadByteTest isLeadByte);
 
 #endif

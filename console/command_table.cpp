@@ -183,7 +183,7 @@ int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platfor
 {
     CommandSession session(platform);
     CommandLine line;
-    if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err))
+    if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err, platform.LeadBytes()))
         return EXIT_USAGE;
     if (line.bVersion)
         return FinishOutput(session, WriteVersion(session));

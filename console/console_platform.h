@@ -47,6 +47,9 @@ public:
     // This computer's name, as the system gives it.
     virtual void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) = 0;
 
+    // The lead bytes of the ANSI code page.
+    virtual LeadByteTest LeadBytes() = 0;
+
     // The number of the system's ANSI code page, as messages name it.
     virtual uint32_t AnsiCodePage() = 0;
 

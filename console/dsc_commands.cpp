@@ -48,6 +48,7 @@ public:
     }
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { m_platform.ComputerName(acName); }
     uint32_t AnsiCodePage() override { return m_platform.AnsiCodePage(); }
+    LeadByteTest LeadBytes() override { return m_platform.LeadBytes(); }
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override
     {
         return m_platform.ConnectRegistry(pszComputer, ppRegistry);

@@ -4,10 +4,17 @@
 
 namespace {
 
-void WriteQuoted(Writer& out, const char* psz)
+// Escapes characters, not bytes: the trail byte of a two-byte character may
+// be a quote or a backslash, and stays as it is.
+void WriteQuoted(Writer& out, const char* psz, LeadByteTest isLeadByte)
 {
     out.Char('"');
     for (; *psz != '\0'; ++psz) {
+        if (isLeadByte(static_cast<unsigned char>(*psz)) && psz[1] != '\0') {
+            out.Char(*psz).Char(psz[1]);
+            ++psz;
+            continue;
+        }
         if (*psz == '"' || *psz == '\\')
             out.Char('\\');
         out.Char(*psz);
@@ -22,15 +29,15 @@ bool FitsRegFile(const IpParameterSet& set)
     return std::strpbrk(set.acAdapterNodeName, "\r\n") == nullptr;
 }
 
-void WriteRegFile(Writer& out, const RegPath& acRegPath, const IpParameterSet& set)
+void WriteRegFile(Writer& out, const RegPath& acRegPath, const IpParameterSet& set, LeadByteTest isLeadByte)
 {
     out.Text("Windows Registry Editor Version 5.00").Line().Line();
     out.Text("[HKEY_LOCAL_MACHINE\\").Text(acRegPath).Text("]").Line();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        WriteQuoted(out, ParameterValueName(i));
+        WriteQuoted(out, ParameterValueName(i), isLeadByte);
         out.Char('=');
         if (i == NODE_NAME_INDEX)
-            WriteQuoted(out, set.acAdapterNodeName);
+            WriteQuoted(out, set.acAdapterNodeName, isLeadByte);
         else
             out.Text("dword:").Hex(set.*NUMERIC_PARAMETERS[i].plMember, 8);
         out.Line();

@@ -15,6 +15,7 @@ public:
     bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override;
+    LeadByteTest LeadBytes() override { return m_registry.LeadBytes(); }
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override;
     uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;

@@ -1,8 +1,7 @@
 #ifndef VTNETCFG_CONTROLLER_ADAPTER_ARGUMENT_H
 #define VTNETCFG_CONTROLLER_ADAPTER_ARGUMENT_H
 
-// Whether a byte is the lead byte of a double-byte character in the ANSI code page.
-using LeadByteTest = bool (*)(unsigned char ch);
+#include "registry/registry_access.h"
 
 // The argument text of a windowed program: the command line without the
 // program name (quoted or not) and the blanks and control bytes after it.

@@ -32,7 +32,7 @@ public:
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
-        FUZZ_REQUIRE(IsDriverKeyPath(pszPath) && std::string(pszPath) != LINKAGE_KEY_PATH);
+        FUZZ_REQUIRE(IsDriverKeyPath(pszPath, m_memory.LeadBytes()) && std::string(pszPath) != LINKAGE_KEY_PATH);
         FUZZ_REQUIRE(access != KeyAccess::All);
         const uint32_t lReturnCode = m_memory.OpenKey(pszPath, access, phKey);
         if (lReturnCode == RESULT_SUCCESS)
@@ -63,6 +63,8 @@ public:
         m_paths.erase(hKey);
         m_memory.CloseKey(hKey);
     }
+
+    LeadByteTest LeadBytes() const override { return m_memory.LeadBytes(); }
 
 private:
     void Change(RegKey hKey, const char* pszName)

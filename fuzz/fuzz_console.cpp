@@ -36,7 +36,7 @@ public:
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
-        FUZZ_REQUIRE(IsDriverKeyPath(pszPath));
+        FUZZ_REQUIRE(IsDriverKeyPath(pszPath, m_memory.LeadBytes()));
         FUZZ_REQUIRE(access != KeyAccess::All);
         FUZZ_REQUIRE(access == KeyAccess::Query || std::string(pszPath) != LINKAGE_KEY_PATH);
         FUZZ_REQUIRE(m_open.empty());
@@ -80,6 +80,8 @@ public:
         m_open.erase(hKey);
         m_memory.CloseKey(hKey);
     }
+
+    LeadByteTest LeadBytes() const override { return m_memory.LeadBytes(); }
 
 private:
     struct Opened {

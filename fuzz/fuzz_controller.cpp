@@ -54,7 +54,7 @@ public:
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
-        FUZZ_REQUIRE(IsDriverKeyPath(pszPath));
+        FUZZ_REQUIRE(IsDriverKeyPath(pszPath, memory.isLeadByte));
         FUZZ_REQUIRE(access == KeyAccess::All);
         FUZZ_REQUIRE(m_open.empty());
         const uint32_t lReturnCode = memory.OpenKey(pszPath, access, phKey);
@@ -104,6 +104,8 @@ public:
         m_open.erase(hKey);
         memory.CloseKey(hKey);
     }
+
+    LeadByteTest LeadBytes() const override { return memory.isLeadByte; }
 
 private:
     std::map<RegKey, std::string> m_open;

@@ -9,6 +9,7 @@
 //   Q c           allow adapter c's key to be opened to query only
 //   W n code      fail writes of value n with the code
 //   F n code      fail the nth change (1-9) with the code
+//   J             the registry's code page is 932, with its lead bytes
 #ifndef VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 #define VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 
@@ -60,6 +61,9 @@ inline void BuildFuzzRegistry(FuzzInput& input, MemoryRegistry& memory)
             memory.FailWrites(pszName, input.Byte() + 1u);  // never the success code
             break;
         }
+        case 'J':
+            memory.isLeadByte = Cp932LeadByte;
+            break;
         case 'F': {
             const int nChange = input.Byte() % 9 + 1;
             memory.FailNthChange(nChange, input.Byte() + 1u);

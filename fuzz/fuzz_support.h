@@ -13,6 +13,7 @@
 
 #include "params/ip_parameter_set.h"
 #include "registry/driver_layout.h"
+#include "registry/registry_access.h"
 
 // A broken property is a finding: report it and abort, so libFuzzer keeps the input.
 #define FUZZ_REQUIRE(condition)                                                     \
@@ -68,8 +69,9 @@ inline std::unique_ptr<char[]> ExactText(const std::string& strBytes)
 }
 
 // The only keys the program may open: the Linkage key, or a Parameters key
-// whose adapter character neither ends the path early nor adds a level.
-inline bool IsDriverKeyPath(const std::string& strPath)
+// whose adapter character neither ends the path early nor adds a level, by
+// characters of the code page: a lead byte there joins the backslash after it.
+inline bool IsDriverKeyPath(const std::string& strPath, LeadByteTest isLeadByte)
 {
     if (strPath == LINKAGE_KEY_PATH)
         return true;
@@ -78,7 +80,7 @@ inline bool IsDriverKeyPath(const std::string& strPath)
            strPath.compare(0, ADAPTER_CHAR_INDEX, strTemplate, 0, ADAPTER_CHAR_INDEX) == 0 &&
            strPath.compare(ADAPTER_CHAR_INDEX + 1, std::string::npos, strTemplate,
                            ADAPTER_CHAR_INDEX + 1) == 0 &&
-           strPath[ADAPTER_CHAR_INDEX] != '\\';
+           strPath[ADAPTER_CHAR_INDEX] != '\\' && !isLeadByte(static_cast<unsigned char>(strPath[ADAPTER_CHAR_INDEX]));
 }
 
 inline bool IsParameterName(const std::string& strName)

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "registry/registry_access.h"
+
 // Where the driver keeps its binding list and each adapter's parameters,
 // all under HKEY_LOCAL_MACHINE.
 constexpr char LINKAGE_KEY_PATH[] = "SYSTEM\\CurrentControlSet\\Services\\VTR41NET\\Linkage";
@@ -31,12 +33,13 @@ void PutAdapterChar(RegPath& acRegPath, char cAdapter);
 
 // Whether a character may complete a key path without changing which key it
 // names: NUL would end the path at the driver's own service key, a backslash
-// would step into a subkey.
-bool IsPathSafeAdapterChar(char cAdapter);
+// would step into a subkey, and a lead byte would join the backslash after
+// it into one character, naming another key.
+bool IsPathSafeAdapterChar(char cAdapter, LeadByteTest isLeadByte);
 
 // The adapter character that "Bind" data of lBytes bytes name, into *pcAdapter.
 // Data too short to hold it, or a character that is not path-safe, give
 // RESULT_INVALID_DATA.
-uint32_t AdapterFromBindData(const char* pData, uint32_t lBytes, char* pcAdapter);
+uint32_t AdapterFromBindData(const char* pData, uint32_t lBytes, LeadByteTest isLeadByte, char* pcAdapter);
 
 #endif

@@ -31,13 +31,13 @@ uint32_t ReadBindAdapter(RegistryAccess& registry, RegKey hKey, char* pcAdapter)
         ReadBytes(registry, hKey, BIND_VALUE_NAME, acBuffer, sizeof acBuffer, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
-    return AdapterFromBindData(acBuffer, lValueSize, pcAdapter);
+    return AdapterFromBindData(acBuffer, lValueSize, registry.LeadBytes(), pcAdapter);
 }
 
 uint32_t OpenParametersKey(RegistryAccess& registry, KeyAccess access, RegKey& hKey,
                            const RegPath& acRegPath)
 {
-    if (!IsPathSafeAdapterChar(acRegPath[ADAPTER_CHAR_INDEX]))
+    if (!IsPathSafeAdapterChar(acRegPath[ADAPTER_CHAR_INDEX], registry.LeadBytes()))
         return RESULT_INVALID_NAME;
     return registry.OpenKey(acRegPath, access, &hKey);
 }

@@ -36,6 +36,16 @@ enum class KeyAccess {
 
 // The only door to the registry. Every key is opened under
 // HKEY_LOCAL_MACHINE; no key is ever created or deleted.
+// Whether a byte is the lead byte of a double-byte character in the ANSI
+// code page, in which command lines, key paths and value names are given.
+using LeadByteTest = bool (*)(unsigned char b);
+
+// The test of a single-byte code page: no byte leads.
+inline bool NoLeadByte(unsigned char)
+{
+    return false;
+}
+
 class RegistryAccess {
 public:
     // On success puts the open key into *phKey; on failure leaves it alone.
@@ -57,6 +67,9 @@ public:
 
     // Does nothing for NO_KEY.
     virtual void CloseKey(RegKey hKey) = 0;
+
+    // The lead bytes of the code page in which paths and names are given.
+    virtual LeadByteTest LeadBytes() const = 0;
 
 protected:
     ~RegistryAccess() = default;

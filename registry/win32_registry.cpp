@@ -79,3 +79,17 @@ void Win32Registry::CloseKey(RegKey hKey)
     if (hKey != NO_KEY)
         RegCloseKey(ToHkey(hKey));
 }
+
+namespace {
+
+bool IsAnsiLeadByte(unsigned char b)
+{
+    return IsDBCSLeadByte(b) != FALSE;
+}
+
+}  // namespace
+
+LeadByteTest Win32Registry::LeadBytes() const
+{
+    return IsAnsiLeadByte;
+}

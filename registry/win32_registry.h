@@ -23,6 +23,7 @@ public:
                         uint32_t lSize) override;
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
+    LeadByteTest LeadBytes() const override;
 
 private:
     RegKey m_hRemoteRoot = NO_KEY;  // NO_KEY: this computer's HKEY_LOCAL_MACHINE

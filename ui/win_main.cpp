@@ -8,11 +8,6 @@ namespace {
 
 constexpr const char* DIALOG_TEMPLATE_NAME = "VtnetcfgDlg";
 
-bool IsAnsiLeadByte(unsigned char ch)
-{
-    return IsDBCSLeadByte(ch) != FALSE;
-}
-
 }  // namespace
 
 // The start-up code's lpCmdLine is not used: it splits the command line
@@ -21,7 +16,7 @@ bool IsAnsiLeadByte(unsigned char ch)
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int)
 {
     g_controller.hInst = hInstance;
-    g_controller.cAdapterNumber = GetAdapterNumber(ArgumentText(GetCommandLineA(), IsAnsiLeadByte));
+    g_controller.cAdapterNumber = GetAdapterNumber(ArgumentText(GetCommandLineA(), g_registry.LeadBytes()));
     const INT_PTR lReturnCode =
         DialogBoxParamA(hInstance, DIALOG_TEMPLATE_NAME, nullptr, VtnetcfgDlgProc, 0);
     return static_cast<int>(lReturnCode);

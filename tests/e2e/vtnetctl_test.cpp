@@ -820,6 +820,21 @@ TEST_F(Vtnetctl, ExportOfANonAsciiNameImportsUnchanged)
                         {"5", "1500", "16", "2048", "128", strName});
 }
 
+// Under 932 the trail byte of ソ (83 5C) and 表 (95 5C) is a backslash's:
+// escaped as one, reg import would refuse the value and still exit 0.
+TEST_F(Vtnetctl, ExportUnderADoubleByteCodePageImportsUnchanged)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "runs as e2e.cp932, under code page 932";
+    for (const char* pszPair : {"\x83\x5c", "\x95\x5c"}) {
+        std::string strName;
+        for (int n = 0; n < 8; ++n)
+            strName += pszPair;
+        ExpectExportImports(Five(1500, 16, 2048, 128, strName), Five(1500, 16, 2048, 128, strName),
+                            {"5", "1500", "16", "2048", "128", strName});
+    }
+}
+
 TEST_F(Vtnetctl, ExportRefusesASetThatFailsItsChecks)
 {
     BuildDriverTree({{Params('1'), Five(139, 16, 2048, 128, NODE_NAME)}});

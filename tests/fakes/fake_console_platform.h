@@ -37,6 +37,7 @@ public:
     bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override { return LATIN_1_CODE_PAGE; }
+    LeadByteTest LeadBytes() override { return registry.isLeadByte; }
     static constexpr const char* COMPUTER_NAME = "THIS-PC";
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }
     // The files by name; "-" is standard input.

@@ -182,3 +182,8 @@ std::vector<unsigned char> BindData(char cAdapter)
     abData.push_back(0);
     return abData;
 }
+
+bool Cp932LeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}

@@ -63,6 +63,10 @@ public:
                         uint32_t lSize) override;
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
+    LeadByteTest LeadBytes() const override { return isLeadByte; }
+
+    // The code page's lead bytes, single-byte unless a test says otherwise.
+    LeadByteTest isLeadByte = NoLeadByte;
 
 private:
     struct OpenKeyEntry {
@@ -90,6 +94,9 @@ std::string ParametersPath(char cAdapter);
 extern const char* const LINKAGE_PATH_TEXT;
 // An adapter with all five values stored: 1500, 64, 2048, 128, "NODE-0123456789A".
 void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter);
+
+// The lead bytes of code page 932 (Shift JIS): 0x81 to 0x9F and 0xE0 to 0xFC.
+bool Cp932LeadByte(unsigned char b);
 // "Bind" data whose first entry names the adapter, as the driver writes it.
 std::vector<unsigned char> BindData(char cAdapter);
 

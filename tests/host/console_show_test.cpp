@@ -283,3 +283,59 @@ TEST(ConsoleOutput, AFailedWriteOfTheOutputIsExitOne)
 }
 
 }  // namespace
+
+namespace {
+
+struct EscapeCase {
+    const char* pszName;
+    std::string strName;      // as stored, in the code page
+    std::string strExported;  // between the quotes of its line
+    LeadByteTest isLeadByte;
+};
+
+// Characters are escaped, not bytes: under 932 the trail byte 5C of ソ and
+// 表 is part of the character; under 1252 the same byte is a backslash.
+const std::string EIGHT_SO = "\x83\x5c\x83\x5c\x83\x5c\x83\x5c\x83\x5c\x83\x5c\x83\x5c\x83\x5c";
+
+const EscapeCase ESCAPES[] = {
+    {"TrailBackslashUnder932", EIGHT_SO, EIGHT_SO, Cp932LeadByte},
+    {"MixedUnder932", "\x95\x5c" "\"A\\B\x83\x5c" "01234567", "\x95\x5c" "\\\"A\\\\B\x83\x5c" "01234567", Cp932LeadByte},
+    {"SameBytesUnder1252", "\x83\x5c\x83\x5c" "0123456789AB", "\x83\\\\\x83\\\\" "0123456789AB", NoLeadByte},
+};
+
+class RegFileEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(RegFileEscapeTest, EscapesCharactersOfTheCodePage)
+{
+    const EscapeCase& c = GetParam();
+    FakeConsolePlatform platform;
+    platform.registry.isLeadByte = c.isLeadByte;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", c.strName);
+    const ToolRun run = RunTool(platform, {"export", "-1"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_NE(run.strOut.find("\r\n\"AdapterNodeName\"=\"" + c.strExported + "\"\r\n"), std::string::npos)
+        << run.strOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, RegFileEscapeTest, ::testing::ValuesIn(ESCAPES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// A lead byte joins the backslash after it: as an adapter it is refused as a
+// backslash is, before anything is opened, on the command line and in "Bind".
+TEST(ConsoleCodePage, ALeadByteNamesNoAdapter)
+{
+    FakeConsolePlatform platform;
+    platform.registry.isLeadByte = Cp932LeadByte;
+    const ToolRun named = RunTool(platform, {"show", "-\x83"});
+    EXPECT_EQ(named.nExit, EXIT_USAGE);
+    EXPECT_NE(named.strErr.find("byte 0x83 cannot name an adapter"), std::string::npos) << named.strErr;
+    EXPECT_EQ(RunTool(platform, {"export", "-1", "--as", "\xE0"}).nExit, EXIT_USAGE);
+    platform.registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, BindData('\x83'));
+    const ToolRun bound = RunTool(platform, {"show"});
+    EXPECT_EQ(bound.nExit, EXIT_NOT_READABLE);
+    EXPECT_NE(bound.strErr.find(": error 13: "), std::string::npos) << bound.strErr;
+    EXPECT_EQ(platform.registry.OpenAttempts(), (std::vector<std::string>{LINKAGE_PATH_TEXT}));
+}
+
+}  // namespace

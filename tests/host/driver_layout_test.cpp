@@ -27,12 +27,18 @@ TEST(ParametersPath, EachPathIsFormedFromTheUnchangedTemplate)
     EXPECT_STREQ(PARAMETERS_PATH_TEMPLATE, "SYSTEM\\CurrentControlSet\\Services\\VTR41NETx\\Parameters");
 }
 
-TEST(ParametersPath, OnlyNulAndBackslashWouldChangeWhichKeyIsNamed)
+// NUL, a backslash and, in a double-byte code page, a lead byte would change
+// which key is named; the code page is the test's parameter.
+TEST(ParametersPath, OnlyNulBackslashAndALeadByteWouldChangeWhichKeyIsNamed)
 {
-    EXPECT_FALSE(IsPathSafeAdapterChar('\0'));
-    EXPECT_FALSE(IsPathSafeAdapterChar('\\'));
-    for (char c : {'1', '9', '0', 'A', ' ', '-', '/', '\xFF'})
-        EXPECT_TRUE(IsPathSafeAdapterChar(c)) << int(c);
+    for (LeadByteTest isLeadByte : {NoLeadByte, Cp932LeadByte}) {
+        EXPECT_FALSE(IsPathSafeAdapterChar('\0', isLeadByte));
+        EXPECT_FALSE(IsPathSafeAdapterChar('\\', isLeadByte));
+        for (char c : {'1', '9', '0', 'A', ' ', '-', '/', '\xA0', '\xFF'})
+            EXPECT_TRUE(IsPathSafeAdapterChar(c, isLeadByte)) << int(c);
+        for (char c : {'\x81', '\x83', '\x9F', '\xE0', '\xFC'})
+            EXPECT_EQ(IsPathSafeAdapterChar(c, isLeadByte), isLeadByte == NoLeadByte) << int(c);
+    }
 }
 
 struct BindCase {
@@ -40,6 +46,7 @@ struct BindCase {
     std::vector<unsigned char> abData;
     uint32_t lExpectedCode;
     char cExpected;
+    LeadByteTest isLeadByte = NoLeadByte;
 };
 
 std::vector<unsigned char> Bytes(const std::string& str)
@@ -54,7 +61,7 @@ TEST_P(BindDataTest, YieldsTheCharacterAtIndexSixteen)
     const BindCase& c = GetParam();
     char cAdapter = '?';
     EXPECT_EQ(AdapterFromBindData(reinterpret_cast<const char*>(c.abData.data()),
-                                  static_cast<uint32_t>(c.abData.size()), &cAdapter),
+                                  static_cast<uint32_t>(c.abData.size()), c.isLeadByte, &cAdapter),
               c.lExpectedCode);
     EXPECT_EQ(cAdapter, c.cExpected);
 }
@@ -68,7 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         BindCase{"SixteenBytes", Bytes("\\Device\\VTR41NET"), RESULT_INVALID_DATA, '?'},
         BindCase{"Empty", {}, RESULT_INVALID_DATA, '?'},
         BindCase{"NulAtSixteen", BindData('\0'), RESULT_INVALID_DATA, '?'},
-        BindCase{"BackslashAtSixteen", BindData('\\'), RESULT_INVALID_DATA, '?'}),
+        BindCase{"BackslashAtSixteen", BindData('\\'), RESULT_INVALID_DATA, '?'},
+        BindCase{"LeadByteAtSixteenUnder1252", BindData('\x83'), RESULT_SUCCESS, '\x83'},
+        BindCase{"LeadByteAtSixteenUnder932", BindData('\x83'), RESULT_INVALID_DATA, '?', Cp932LeadByte}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
 }  // namespace
