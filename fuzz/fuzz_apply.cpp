@@ -80,20 +80,6 @@ private:
     std::set<std::string> m_changedKeys;
 };
 
-// The set stored in the key passes every check, as the dialog would load it.
-void RequireValidSetStored(const MemoryRegistry& memory, const std::string& strPath)
-{
-    IpParameterSet set{};
-    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
-        const MemoryRegistry::Value* pValue = memory.Find(strPath, ParameterValueName(i));
-        FUZZ_REQUIRE(pValue != nullptr && pValue->lType == VALUE_TYPE_DWORD && pValue->abData.size() == 4);
-        set.*NUMERIC_PARAMETERS[i].plMember = DwordOf(pValue->abData);
-    }
-    const MemoryRegistry::Value* pName = memory.Find(strPath, NODE_NAME_VALUE_NAME);
-    FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ && !pName->abData.empty());
-    FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(pName->abData.size() - 1)) == CHECKS_PASSED);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)

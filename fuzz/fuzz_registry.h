@@ -1,4 +1,5 @@
-// The in-memory registry the fuzz targets start from, built from the input:
+// The in-memory registry the fuzz targets start from, built from the input,
+// and what they require of it afterwards. The input:
 // operations, each a letter and its argument bytes (data is a length byte
 // and that many bytes), up to the letter R. Other bytes are skipped.
 //   K c           add the Parameters key of adapter c
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "params/parameter_checks.h"
 #include "tests/fakes/memory_registry.h"
 
 inline std::vector<unsigned char> FuzzData(FuzzInput& input)
@@ -71,6 +73,20 @@ inline void BuildFuzzRegistry(FuzzInput& input, MemoryRegistry& memory)
         }
         }
     }
+}
+
+// The set now stored in the key passes every check, exactly as the dialog would load it.
+inline void RequireValidSetStored(const MemoryRegistry& memory, const std::string& strPath)
+{
+    IpParameterSet set{};
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const MemoryRegistry::Value* pValue = memory.Find(strPath, ParameterValueName(i));
+        FUZZ_REQUIRE(pValue != nullptr && pValue->lType == VALUE_TYPE_DWORD && pValue->abData.size() == 4);
+        set.*NUMERIC_PARAMETERS[i].plMember = DwordOf(pValue->abData);
+    }
+    const MemoryRegistry::Value* pName = memory.Find(strPath, NODE_NAME_VALUE_NAME);
+    FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ && !pName->abData.empty());
+    FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(pName->abData.size() - 1)) == CHECKS_PASSED);
 }
 
 #endif

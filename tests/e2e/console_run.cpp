@@ -58,6 +58,19 @@ struct StartedProcess {
     }
 };
 
+// Start-up information that hands the program the two files, and no input.
+template <typename StartupInfo>
+StartupInfo Capturing(HANDLE hOut, HANDLE hErr)
+{
+    StartupInfo si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = INVALID_HANDLE_VALUE;
+    si.hStdOutput = hOut;
+    si.hStdError = hErr;
+    return si;
+}
+
 // Runs what start starts, with both output streams into files of their own.
 ConsoleRun RunCaptured(const std::function<void(HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi)>& start,
                        const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd)
@@ -100,12 +113,7 @@ ConsoleRun RunConsoleWide(const std::string& strExe, const std::wstring& wstrCom
 {
     return RunCaptured(
         [&](HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi) {
-            STARTUPINFOW si{};
-            si.cb = sizeof si;
-            si.dwFlags = STARTF_USESTDHANDLES;
-            si.hStdInput = INVALID_HANDLE_VALUE;
-            si.hStdOutput = hOut;
-            si.hStdError = hErr;
+            STARTUPINFOW si = Capturing<STARTUPINFOW>(hOut, hErr);
             StartProcessWide(strExe, wstrCommandLine, si, true, 0, pi);
         },
         AwaitEnd);
@@ -117,12 +125,7 @@ ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strComma
 {
     return RunCaptured(
         [&](HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi) {
-            STARTUPINFOA si{};
-            si.cb = sizeof si;
-            si.dwFlags = STARTF_USESTDHANDLES;
-            si.hStdInput = INVALID_HANDLE_VALUE;
-            si.hStdOutput = hOut;
-            si.hStdError = hErr;
+            STARTUPINFOA si = Capturing<STARTUPINFOA>(hOut, hErr);
             StartProcess(strExe, strCommandLine, si, true, dwCreationFlags, pi);
         },
         awaitEnd);
