@@ -198,17 +198,8 @@ private:
 
     bool Name(const char* pszArg)
     {
-        if ((m_command.options & OPTION_OPERATION) != 0) {
-            for (const DscOperationSpec& operation : DSC_OPERATIONS)
-                if (m_line.pDscOperation == nullptr && Is(operation.pszName, pszArg))
-                    m_line.pDscOperation = &operation;
-            if (m_line.pDscOperation != nullptr && Is(m_line.pDscOperation->pszName, pszArg))
-                return true;
-            Fail("unknown operation '").Text(pszArg).Text("'; the operations are");
-            for (const DscOperationSpec& operation : DSC_OPERATIONS)
-                m_err.Char(' ').Text(operation.pszName);
-            return End();
-        }
+        if ((m_command.options & OPTION_OPERATION) != 0)
+            return Operation(pszArg);
         if ((m_command.options & OPTION_FILE) != 0) {
             if (m_line.pszFile != nullptr)
                 return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();
@@ -225,6 +216,20 @@ private:
             return Fail("unexpected argument '").Text(pszArg).Text("'"), End();
         std::size_t i = 0;
         return Named(pszArg, std::strlen(pszArg), &i);
+    }
+
+    bool Operation(const char* pszArg)
+    {
+        for (const DscOperationSpec& operation : DSC_OPERATIONS) {
+            if (m_line.pDscOperation == nullptr && Is(operation.pszName, pszArg)) {
+                m_line.pDscOperation = &operation;
+                return true;
+            }
+        }
+        Fail("unknown operation '").Text(pszArg).Text("'; the operations are");
+        for (const DscOperationSpec& operation : DSC_OPERATIONS)
+            m_err.Char(' ').Text(operation.pszName);
+        return End();
     }
 
     bool AnyNamed() const

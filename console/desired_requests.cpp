@@ -71,6 +71,8 @@ int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, s
     std::size_t nAnsi = 0;
     const bool bConverted =
         !adapter.bNodeNameHasNul && session.platform.Utf16ToAnsi(pwch, nUnits, m_apszNames[n], 2 * nBytes, &nAnsi);
+    const uint32_t lUnheld = bConverted || adapter.bNodeNameHasNul ? 0 : FirstUnheldCharacter(session.platform, pwch, nUnits);
+    std::free(pwch);
     if (!bConverted) {
         session.Error().Text(pszFile).Text(": ");
         if (!m_bInstance)
@@ -79,12 +81,10 @@ int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, s
         if (adapter.bNodeNameHasNul)
             session.err.Text("holds U+0000, which no registry text can hold");
         else
-            WriteUnheldCharacter(session.err, session.platform, FirstUnheldCharacter(session.platform, pwch, nUnits));
+            WriteUnheldCharacter(session.err, session.platform, lUnheld);
         session.err.Text("; nothing was read or written").Line();
-        std::free(pwch);
         return EXIT_USAGE;
     }
-    std::free(pwch);
     m_apszNames[n][nAnsi] = '\0';
     m_requests[n].pszNodeName = m_apszNames[n];
     return EXIT_OK;

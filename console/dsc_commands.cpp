@@ -123,6 +123,15 @@ void WriteChangedNames(CommandSession& session, const ChangePlan& plan)
     json.EndArray().End();
 }
 
+// One line: the instance as the adapter holds it.
+void WriteStoredInstance(CommandSession& session, const AdapterState& state)
+{
+    JsonWriter json(session.out, session.platform);
+    json.BeginObject();
+    WriteInstanceJson(json, state.cAdapter, state.stored.effective);
+    json.EndObject().End();
+}
+
 void CloseStates(CommandSession& session, AdapterStates* pStates)
 {
     if (session.pRegistry != nullptr)
@@ -137,10 +146,7 @@ int DscGet(const CommandLine& line, CommandSession& session)
     CloseStates(session, &states);
     if (nExit != EXIT_OK)
         return nExit;
-    JsonWriter json(session.out, session.platform);
-    json.BeginObject();
-    WriteInstanceJson(json, states.adapters[0].cAdapter, states.adapters[0].stored.effective);
-    json.EndObject().End();
+    WriteStoredInstance(session, states.adapters[0]);
     return EXIT_OK;
 }
 
@@ -201,12 +207,8 @@ int DscExport(const CommandLine& line, CommandSession& session)
     const int nExit = ReadPresentAdapters(session, line, &states);
     if (nExit != EXIT_OK)
         return nExit;
-    for (std::size_t n = 0; n < states.nAdapters; ++n) {
-        JsonWriter json(session.out, session.platform);
-        json.BeginObject();
-        WriteInstanceJson(json, states.adapters[n].cAdapter, states.adapters[n].stored.effective);
-        json.EndObject().End();
-    }
+    for (std::size_t n = 0; n < states.nAdapters; ++n)
+        WriteStoredInstance(session, states.adapters[n]);
     return EXIT_OK;
 }
 

@@ -78,10 +78,11 @@ uint32_t Win32ConsolePlatform::WriteConsoleText(void* hConsole, char& chPending,
         wchar_t awchChunk[sizeof acChunk];
         const int nUnits = MultiByteToWideChar(CP_ACP, 0, acChunk, static_cast<int>(nChunk), awchChunk,
                                                static_cast<int>(sizeof acChunk));
+        if (nUnits <= 0)
+            continue;
         DWORD dwWritten = 0;
-        const BOOL bWritten =
-            nUnits <= 0 || WriteConsoleW(hConsole, awchChunk, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
-        const uint32_t lReturnCode = WriteResult(bWritten, nUnits <= 0 ? 0 : dwWritten, nUnits <= 0 ? 0 : nUnits);
+        const BOOL bWritten = WriteConsoleW(hConsole, awchChunk, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
+        const uint32_t lReturnCode = WriteResult(bWritten, dwWritten, static_cast<std::size_t>(nUnits));
         if (lReturnCode != ERROR_SUCCESS)
             return lReturnCode;
     }
