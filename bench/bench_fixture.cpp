@@ -47,9 +47,9 @@ void ExpectAdapterValues(char cAdapter, const BenchValues& values)
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, AdapterPath(cAdapter, acRegPath), 0, KEY_QUERY_VALUE, &hKey) !=
         ERROR_SUCCESS)
         Fail("cannot open a benchmark's adapter");
-    bool bAll = HoldsText(hKey, NODE_NAME_VALUE_NAME, values.pszNodeName);
+    bool bAll = HoldsText(hKey, ParameterValueName(NODE_NAME_INDEX), values.pszNodeName);
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        bAll = bAll && HoldsNumber(hKey, NUMERIC_PARAMETERS[i].pszValueName, values.alNumbers[i]);
+        bAll = bAll && HoldsNumber(hKey, ParameterValueName(i), values.alNumbers[i]);
     RegCloseKey(hKey);
     if (!bAll)
         Fail("a measured program did not leave the values it should have written");

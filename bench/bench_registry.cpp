@@ -27,10 +27,10 @@ LONG WriteFiveValues(char cAdapter, const BenchValues& values)
         return lResult;
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
         const DWORD lValue = values.alNumbers[i];
-        lResult = FirstFailure(lResult, RegSetValueExA(hKey, NUMERIC_PARAMETERS[i].pszValueName, 0, REG_DWORD,
+        lResult = FirstFailure(lResult, RegSetValueExA(hKey, ParameterValueName(i), 0, REG_DWORD,
                                                        reinterpret_cast<const BYTE*>(&lValue), sizeof lValue));
     }
-    lResult = FirstFailure(lResult, RegSetValueExA(hKey, NODE_NAME_VALUE_NAME, 0, REG_SZ,
+    lResult = FirstFailure(lResult, RegSetValueExA(hKey, ParameterValueName(NODE_NAME_INDEX), 0, REG_SZ,
                                                    reinterpret_cast<const BYTE*>(values.pszNodeName),
                                                    lstrlenA(values.pszNodeName) + 1));
     RegCloseKey(hKey);
@@ -43,14 +43,15 @@ LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
     LONG lResult = OpenParameters(cAdapter, KEY_QUERY_VALUE, &hKey);
     if (lResult != ERROR_SUCCESS)
         return lResult;
-    for (const NumericParameter& parameter : NUMERIC_PARAMETERS) {
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const Parameter& parameter = PARAMETERS[i];
         uint32_t& lValue = pRead->*parameter.plMember;
         DWORD cbValue = sizeof lValue;
         lResult = FirstFailure(lResult, RegQueryValueExA(hKey, parameter.pszValueName, nullptr, nullptr,
                                                         reinterpret_cast<BYTE*>(&lValue), &cbValue));
     }
     DWORD cbNodeName = sizeof pRead->acAdapterNodeName;
-    lResult = FirstFailure(lResult, RegQueryValueExA(hKey, NODE_NAME_VALUE_NAME, nullptr, nullptr,
+    lResult = FirstFailure(lResult, RegQueryValueExA(hKey, ParameterValueName(NODE_NAME_INDEX), nullptr, nullptr,
                                                     reinterpret_cast<BYTE*>(pRead->acAdapterNodeName), &cbNodeName));
     RegCloseKey(hKey);
     return lResult;

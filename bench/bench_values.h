@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "params/ip_parameter_set.h"
+#include "params/parameter_table.h"
 
 // One adapter's five values, as the benchmarks write them.
 struct BenchValues {

@@ -24,9 +24,9 @@ std::string SetArguments()
 {
     std::string strArguments = " set" + AdapterOption();
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        strArguments += std::string(" ") + NUMERIC_PARAMETERS[i].pszValueName + "=" +
+        strArguments += std::string(" ") + ParameterValueName(i) + "=" +
                         std::to_string(BENCH_VALUES.alNumbers[i]);
-    return strArguments + " " + NODE_NAME_VALUE_NAME + "=" + BENCH_VALUES.pszNodeName;
+    return strArguments + " " + ParameterValueName(NODE_NAME_INDEX) + "=" + BENCH_VALUES.pszNodeName;
 }
 
 // The same five values, one reg.exe after the other, as a script would.
@@ -38,9 +38,9 @@ std::vector<std::string> RegAddCommands()
     const std::string strAdd = "reg.exe add " + Quoted(std::string("HKLM\\") + acRegPath) + " /f /v ";
     std::vector<std::string> commands;
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        commands.push_back(strAdd + NUMERIC_PARAMETERS[i].pszValueName + " /t REG_DWORD /d " +
+        commands.push_back(strAdd + ParameterValueName(i) + " /t REG_DWORD /d " +
                            std::to_string(BENCH_VALUES.alNumbers[i]));
-    commands.push_back(strAdd + NODE_NAME_VALUE_NAME + " /t REG_SZ /d " + BENCH_VALUES.pszNodeName);
+    commands.push_back(strAdd + ParameterValueName(NODE_NAME_INDEX) + " /t REG_SZ /d " + BENCH_VALUES.pszNodeName);
     return commands;
 }
 
@@ -54,9 +54,9 @@ std::string DesiredStateText()
             strText += ",";
         strText += std::string("\n  {\"adapter\": \"") + *pcAdapter + "\"";
         for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-            strText += std::string(", \"") + NUMERIC_PARAMETERS[i].pszValueName +
+            strText += std::string(", \"") + ParameterValueName(i) +
                        "\": " + std::to_string(BENCH_VALUES.alNumbers[i]);
-        strText += std::string(", \"") + NODE_NAME_VALUE_NAME + "\": \"" + BENCH_VALUES.pszNodeName + "\"}";
+        strText += std::string(", \"") + ParameterValueName(NODE_NAME_INDEX) + "\": \"" + BENCH_VALUES.pszNodeName + "\"}";
     }
     return strText + "\n]}\n";
 }

@@ -22,12 +22,13 @@ void LoadFields(HWND hDlg)
 {
     IpParameterSet read = {};
     g_lResult = ReadFiveValues(BENCH_ADAPTER, &read);
-    for (const NumericParameter& parameter : NUMERIC_PARAMETERS) {
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const Parameter& parameter = PARAMETERS[i];
         char acText[sizeof "4294967295"];
         wsprintfA(acText, "%u", read.*parameter.plMember);
         SetDlgItemTextA(hDlg, parameter.nFieldId, acText);
     }
-    SetDlgItemTextA(hDlg, NODE_NAME_FIELD_ID, read.acAdapterNodeName);
+    SetDlgItemTextA(hDlg, PARAMETERS[NODE_NAME_INDEX].nFieldId, read.acAdapterNodeName);
 }
 
 INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)

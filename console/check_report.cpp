@@ -3,14 +3,10 @@
 #include <cstring>
 
 #include "console/exit_codes.h"
-#include "params/parameter_table.h"
 #include "console/value_forms.h"
 #include "params/parameter_checks.h"
 
 namespace {
-
-constexpr std::size_t MTU_SIZE_INDEX = 0;
-constexpr std::size_t BUFFER_SIZE_INDEX = 2;
 
 const char* OriginText(ValueOrigin origin)
 {
@@ -25,19 +21,14 @@ const char* OriginText(ValueOrigin origin)
     return "stored";
 }
 
-uint32_t Number(const DesiredSet& desired, std::size_t i)
-{
-    return desired.set.*NUMERIC_PARAMETERS[i].plMember;
-}
-
 // NAME VALUE (origin), or NAME is VALUE (origin)
 void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, const char* pszVerb = " ")
 {
     writer.Text(ParameterValueName(i)).Text(pszVerb);
-    if (i == NODE_NAME_INDEX)
+    if (!IsNumber(i))
         WriteNodeNameText(writer, desired.pszNodeName);
     else
-        writer.Unsigned(Number(desired, i));
+        writer.Unsigned(NumberOf(desired.set, i));
     writer.Text(" (").Text(OriginText(desired.origins[i])).Char(')');
 }
 
@@ -52,7 +43,7 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
     WriteValueSeen(writer, desired, i);
     switch (desired.nFailedCheck) {
     case IDS_MTU_BUFFER_SIZE: {
-        const uint32_t lMtu = Number(desired, MTU_SIZE_INDEX);
+        const uint32_t lMtu = NumberOf(desired.set, MTU_SIZE_INDEX);
         const uint32_t lNeeded = lMtu / MTU_BUFFERS_MAX + (lMtu % MTU_BUFFERS_MAX != 0 ? 1 : 0);
         writer.Text(" needs BufferSize at least ").Unsigned(lNeeded).Text("; ");
         WriteValueSeen(writer, desired, BUFFER_SIZE_INDEX, " is ");
@@ -60,7 +51,7 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
     }
     case IDS_HEADER_SPLIT_SIZE_RANGE:
         writer.Text(" must be 0, or ").Unsigned(HEADER_SPLIT_SIZE_MIN).Text(" to ");
-        writer.Unsigned(Number(desired, BUFFER_SIZE_INDEX) - 1).Text(" with ");
+        writer.Unsigned(NumberOf(desired.set, BUFFER_SIZE_INDEX) - 1).Text(" with ");
         WriteValueSeen(writer, desired, BUFFER_SIZE_INDEX);
         return;
     case IDS_ADAPTER_NODE_NAME: {
@@ -70,7 +61,7 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
         return;
     }
     }
-    const ParameterInfo& info = ParameterInfoOf(i);
+    const Parameter& info = PARAMETERS[i];
     writer.Text(" must be ").Unsigned(info.lMin).Text(" to ").Unsigned(info.lMax);
 }
 

@@ -182,7 +182,7 @@ private:
         std::size_t i = 0;
         if (!Named(pszArg, static_cast<std::size_t>(pszValue - 1 - pszArg), &i))
             return false;
-        if (i == NODE_NAME_INDEX) {
+        if (!IsNumber(i)) {
             m_line.pszNodeName = pszValue;
             return true;
         }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "params/parameter_table.h"
+
 namespace {
 
 // Escapes characters, not bytes: the trail byte of a two-byte character may
@@ -36,10 +38,10 @@ void WriteRegFile(Writer& out, const RegPath& acRegPath, const IpParameterSet& s
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         WriteQuoted(out, ParameterValueName(i), isLeadByte);
         out.Char('=');
-        if (i == NODE_NAME_INDEX)
+        if (!IsNumber(i))
             WriteQuoted(out, set.acAdapterNodeName, isLeadByte);
         else
-            out.Text("dword:").Hex(set.*NUMERIC_PARAMETERS[i].plMember, 8);
+            out.Text("dword:").Hex(NumberOf(set, i), 8);
         out.Line();
     }
     out.Line();

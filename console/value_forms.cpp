@@ -82,8 +82,8 @@ const char* TypeName(uint32_t lType, char (&acOther)[16])
 
 void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i)
 {
-    if (i != NODE_NAME_INDEX) {
-        writer.Unsigned(set.*NUMERIC_PARAMETERS[i].plMember);
+    if (IsNumber(i)) {
+        writer.Unsigned(NumberOf(set, i));
         return;
     }
     WriteNodeNameText(writer, set.acAdapterNodeName);
@@ -100,10 +100,10 @@ void WriteNodeNameText(Writer& writer, const char* pszName)
 
 void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i)
 {
-    if (i == NODE_NAME_INDEX)
+    if (!IsNumber(i))
         json.String(set.acAdapterNodeName);
     else
-        json.Number(set.*NUMERIC_PARAMETERS[i].plMember);
+        json.Number(NumberOf(set, i));
 }
 
 void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter, const char* pszPath)
@@ -134,7 +134,7 @@ void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter)
 
 void WriteAcceptedText(Writer& writer, std::size_t i)
 {
-    const ParameterInfo& info = ParameterInfoOf(i);
+    const Parameter& info = PARAMETERS[i];
     if (info.bHasRange)
         writer.Unsigned(info.lMin).Text(" - ").Unsigned(info.lMax).Text(info.pszRule != nullptr ? ", " : "");
     if (info.pszRule != nullptr)
@@ -208,7 +208,7 @@ void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
     json.BeginObject();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         const StoredValue& value = stored.values[i];
-        const ParameterInfo& info = ParameterInfoOf(i);
+        const Parameter& info = PARAMETERS[i];
         char acOther[16];
         char acProblem[PROBLEM_TEXT_SIZE];
         DescribeValueProblem(stored, i, acProblem);

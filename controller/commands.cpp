@@ -11,8 +11,8 @@ namespace {
 void ReadParameterFields(DialogOps& dialog, ParameterTexts& texts)
 {
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        dialog.GetFieldText(NUMERIC_PARAMETERS[i].nFieldId, texts.acNumber[i]);
-    texts.lNodeNameCount = dialog.GetFieldText(NODE_NAME_FIELD_ID, texts.acNodeName);
+        dialog.GetFieldText(PARAMETERS[i].nFieldId, texts.acNumber[i]);
+    texts.lNodeNameCount = dialog.GetFieldText(PARAMETERS[NODE_NAME_INDEX].nFieldId, texts.acNodeName);
 }
 
 // Every value is checked before any is written, so a rejected set never

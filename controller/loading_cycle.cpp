@@ -2,7 +2,7 @@
 
 #include "controller/adapter_argument.h"
 #include "params/field_text.h"
-#include "params/ip_parameter_set.h"
+#include "params/parameter_table.h"
 #include "registry/driver_registry.h"
 #include "resources/resource.h"
 
@@ -50,7 +50,8 @@ void ContinueProbe(ControllerState& state, DialogOps& dialog, uint32_t lReturnCo
 void LoadParameterFields(RegistryAccess& registry, RegKey hKey, DialogOps& dialog)
 {
     TextBuffer acMsgBuf;
-    for (const NumericParameter& parameter : NUMERIC_PARAMETERS) {
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
+        const Parameter& parameter = PARAMETERS[i];
         uint32_t lValue = parameter.lDefault;
         ReadNumber(registry, hKey, parameter.pszValueName, &lValue);
         FormatFieldNumber(lValue, acMsgBuf);
@@ -58,7 +59,7 @@ void LoadParameterFields(RegistryAccess& registry, RegKey hKey, DialogOps& dialo
     }
     char acAdapterNodeName[NODE_NAME_SIZE] = "";
     ReadNodeName(registry, hKey, acAdapterNodeName);
-    dialog.SetFieldText(NODE_NAME_FIELD_ID, acAdapterNodeName);
+    dialog.SetFieldText(PARAMETERS[NODE_NAME_INDEX].nFieldId, acAdapterNodeName);
 }
 
 }  // namespace

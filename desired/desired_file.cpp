@@ -276,7 +276,7 @@ bool DesiredFileHandler::MemberValue(Found found, const char* pch, std::size_t n
                            .Char(']'),
                        false;
         adapter.cAdapter = pch[0];
-    } else if (m_nMember == NODE_NAME_INDEX) {
+    } else if (!IsNumber(m_nMember)) {
         if (found != Found::String)
             return Wrong("a string", found, pch, nBytes), false;
         if (HasSurrogate(pch, nBytes))

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "params/ip_parameter_set.h"
+#include "params/parameter_table.h"
 
 // The largest desired-state file read, in bytes.
 constexpr std::size_t DESIRED_FILE_MAX_BYTES = 1048576;

@@ -14,10 +14,10 @@ void ApplyRequest(const ValueRequest& request, DesiredSet* pDesired)
             SetDefault(pDesired->set, i);
             pDesired->origins[i] = ValueOrigin::Default;
         } else if (request.abGiven[i]) {
-            if (i == NODE_NAME_INDEX)
+            if (!IsNumber(i))
                 pDesired->pszNodeName = request.pszNodeName;
             else
-                pDesired->set.*NUMERIC_PARAMETERS[i].plMember = request.alNumbers[i];
+                NumberOf(pDesired->set, i) = request.alNumbers[i];
             pDesired->origins[i] = ValueOrigin::Given;
         }
     }

@@ -54,11 +54,8 @@ uint32_t ReadStoredParameters(RegistryAccess& registry, RegKey hKey, StoredParam
         ValueProblem& problem = pStored->problems[i];
         problem = ValueProblem::None;
         if (value.Present()) {
-            problem = i == NODE_NAME_INDEX
-                          ? DecodeNodeName(value.Data(), value.Size(),
-                                           pStored->effective.acAdapterNodeName)
-                          : DecodeNumber(value.Data(), value.Size(),
-                                         &(pStored->effective.*NUMERIC_PARAMETERS[i].plMember));
+            problem = IsNumber(i) ? DecodeNumber(value.Data(), value.Size(), &NumberOf(pStored->effective, i))
+                                  : DecodeNodeName(value.Data(), value.Size(), pStored->effective.acAdapterNodeName);
         }
         if (!IsStored(*pStored, i))
             SetDefault(pStored->effective, i);

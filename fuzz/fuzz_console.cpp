@@ -109,7 +109,7 @@ private:
 
     static bool IsSavedForm(const std::string& strName, const MemoryRegistry::Value& value)
     {
-        if (strName != NODE_NAME_VALUE_NAME)
+        if (strName != ParameterValueName(NODE_NAME_INDEX))
             return value.lType == VALUE_TYPE_DWORD && value.abData.size() == 4;
         const std::size_t nSize = value.abData.size();
         return value.lType == VALUE_TYPE_SZ && (nSize == 1 || nSize == NODE_NAME_LENGTH + 1) &&

@@ -36,7 +36,7 @@ namespace {
 
 int ParameterField(std::size_t i)
 {
-    return i < NUMERIC_PARAMETER_COUNT ? NUMERIC_PARAMETERS[i].nFieldId : NODE_NAME_FIELD_ID;
+    return PARAMETERS[i].nFieldId;
 }
 
 // Checks each call against the driver's layout before the in-memory registry answers it.
@@ -83,7 +83,7 @@ public:
         FUZZ_REQUIRE(hKey == NO_KEY || (!strPath.empty() && strPath != LINKAGE_KEY_PATH));
         const std::string strName = pszName;
         FUZZ_REQUIRE(IsParameterName(strName));
-        if (strName == NODE_NAME_VALUE_NAME) {
+        if (strName == ParameterValueName(NODE_NAME_INDEX)) {
             FUZZ_REQUIRE(lType == VALUE_TYPE_SZ && lSize >= 1 && lSize <= NODE_NAME_SIZE);
             FUZZ_REQUIRE(static_cast<const char*>(pData)[lSize - 1] == '\0');
         } else {
@@ -253,12 +253,12 @@ private:
         IpParameterSet set{};
         for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
             const MemoryRegistry::Write& write = writes[nWritesBefore + i];
-            FUZZ_REQUIRE(write.strName == NUMERIC_PARAMETERS[i].pszValueName);
+            FUZZ_REQUIRE(write.strName == ParameterValueName(i));
             FUZZ_REQUIRE(write.strPath == strKeyPath);
-            set.*NUMERIC_PARAMETERS[i].plMember = DwordOf(write.value.abData);
+            NumberOf(set, i) = DwordOf(write.value.abData);
         }
         const MemoryRegistry::Write& name = writes[nWritesBefore + NUMERIC_PARAMETER_COUNT];
-        FUZZ_REQUIRE(name.strName == NODE_NAME_VALUE_NAME);
+        FUZZ_REQUIRE(name.strName == ParameterValueName(NODE_NAME_INDEX));
         const auto lCharCount = static_cast<uint32_t>(name.value.abData.size() - 1);
         FUZZ_REQUIRE(CheckParameterSet(set, lCharCount) == CHECKS_PASSED);
     }

@@ -82,9 +82,9 @@ inline void RequireValidSetStored(const MemoryRegistry& memory, const std::strin
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
         const MemoryRegistry::Value* pValue = memory.Find(strPath, ParameterValueName(i));
         FUZZ_REQUIRE(pValue != nullptr && pValue->lType == VALUE_TYPE_DWORD && pValue->abData.size() == 4);
-        set.*NUMERIC_PARAMETERS[i].plMember = DwordOf(pValue->abData);
+        NumberOf(set, i) = DwordOf(pValue->abData);
     }
-    const MemoryRegistry::Value* pName = memory.Find(strPath, NODE_NAME_VALUE_NAME);
+    const MemoryRegistry::Value* pName = memory.Find(strPath, ParameterValueName(NODE_NAME_INDEX));
     FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ && !pName->abData.empty());
     FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(pName->abData.size() - 1)) == CHECKS_PASSED);
 }

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "params/ip_parameter_set.h"
+#include "params/parameter_table.h"
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 

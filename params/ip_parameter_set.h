@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "resources/resource.h"
-
 // Room for the node name and its terminator, as the driver stores it.
 constexpr std::size_t NODE_NAME_SIZE = 32;
 
@@ -18,36 +16,14 @@ struct IpParameterSet {
     char acAdapterNodeName[NODE_NAME_SIZE];
 };
 
-// One of the four numeric parameters: where it is stored, where it is shown,
-// and what a load shows when the stored value cannot be read.
-struct NumericParameter {
-    const char* pszValueName;
-    int nFieldId;
-    uint32_t lDefault;
-    uint32_t IpParameterSet::*plMember;
-};
-
-constexpr std::size_t NUMERIC_PARAMETER_COUNT = 4;
-
-// In the order in which a load reads them and a save writes them.
-constexpr NumericParameter NUMERIC_PARAMETERS[NUMERIC_PARAMETER_COUNT] = {
-    {"MTUSize", IDC_MTU_SIZE, 8192, &IpParameterSet::lMTUSize},
-    {"BufferCount", IDC_BUFFER_COUNT, 32, &IpParameterSet::lBufferCount},
-    {"BufferSize", IDC_BUFFER_SIZE, 4096, &IpParameterSet::lBufferSize},
-    {"HeaderSplitSize", IDC_HEADER_SPLIT_SIZE, 0, &IpParameterSet::lHeaderSplitSize},
-};
-
-// The node name comes last, after the four numbers; its default is the empty text.
-constexpr const char* NODE_NAME_VALUE_NAME = "AdapterNodeName";
-constexpr int NODE_NAME_FIELD_ID = IDC_ADAPTER_NODE_NAME;
-
-// All five, numbered in their order: the four numbers, then the node name.
-constexpr std::size_t PARAMETER_COUNT = NUMERIC_PARAMETER_COUNT + 1;
-constexpr std::size_t NODE_NAME_INDEX = NUMERIC_PARAMETER_COUNT;
-
-constexpr const char* ParameterValueName(std::size_t i)
-{
-    return i < NUMERIC_PARAMETER_COUNT ? NUMERIC_PARAMETERS[i].pszValueName : NODE_NAME_VALUE_NAME;
-}
+// The five numbered in the order in which a load reads them and a save
+// writes them: the four numbers, then the node name.
+constexpr std::size_t MTU_SIZE_INDEX = 0;
+constexpr std::size_t BUFFER_COUNT_INDEX = 1;
+constexpr std::size_t BUFFER_SIZE_INDEX = 2;
+constexpr std::size_t HEADER_SPLIT_SIZE_INDEX = 3;
+constexpr std::size_t NODE_NAME_INDEX = 4;
+constexpr std::size_t NUMERIC_PARAMETER_COUNT = NODE_NAME_INDEX;
+constexpr std::size_t PARAMETER_COUNT = NODE_NAME_INDEX + 1;
 
 #endif

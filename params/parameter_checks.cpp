@@ -6,24 +6,12 @@
 
 namespace {
 
-bool InRange(uint32_t lValue, uint32_t lMin, uint32_t lMax)
+// A number within the limits the parameter table gives it.
+template <std::size_t I>
+bool WithinLimits(const IpParameterSet& set, uint32_t)
 {
-    return lValue >= lMin && lValue <= lMax;
-}
-
-bool MtuSizeInRange(const IpParameterSet& set, uint32_t)
-{
-    return InRange(set.lMTUSize, MTU_SIZE_MIN, MTU_SIZE_MAX);
-}
-
-bool BufferCountInRange(const IpParameterSet& set, uint32_t)
-{
-    return InRange(set.lBufferCount, BUFFER_COUNT_MIN, BUFFER_COUNT_MAX);
-}
-
-bool BufferSizeInRange(const IpParameterSet& set, uint32_t)
-{
-    return InRange(set.lBufferSize, BUFFER_SIZE_MIN, BUFFER_SIZE_MAX);
+    const uint32_t lValue = NumberOf(set, I);
+    return lValue >= PARAMETERS[I].lMin && lValue <= PARAMETERS[I].lMax;
 }
 
 bool MtuFitsBuffers(const IpParameterSet& set, uint32_t)
@@ -43,17 +31,10 @@ bool NodeNameLengthAllowed(const IpParameterSet&, uint32_t lNodeNameCount)
     return lNodeNameCount == 0 || lNodeNameCount == NODE_NAME_LENGTH;
 }
 
-constexpr std::size_t MTU_SIZE_INDEX = 0;
-constexpr std::size_t BUFFER_COUNT_INDEX = 1;
-constexpr std::size_t BUFFER_SIZE_INDEX = 2;
-constexpr std::size_t HEADER_SPLIT_SIZE_INDEX = 3;
-
 constexpr ParameterCheck CHECKS[PARAMETER_CHECK_COUNT] = {
-    {IDS_MTU_SIZE_RANGE, IDS_MTU_SIZE_RANGE_TEXT, MTU_SIZE_INDEX, "out of range", MtuSizeInRange},
-    {IDS_BUFFER_COUNT_RANGE, IDS_BUFFER_COUNT_RANGE_TEXT, BUFFER_COUNT_INDEX, "out of range",
-     BufferCountInRange},
-    {IDS_BUFFER_SIZE_RANGE, IDS_BUFFER_SIZE_RANGE_TEXT, BUFFER_SIZE_INDEX, "out of range",
-     BufferSizeInRange},
+    {IDS_MTU_SIZE_RANGE, IDS_MTU_SIZE_RANGE_TEXT, MTU_SIZE_INDEX, "out of range", WithinLimits<MTU_SIZE_INDEX>},
+    {IDS_BUFFER_COUNT_RANGE, IDS_BUFFER_COUNT_RANGE_TEXT, BUFFER_COUNT_INDEX, "out of range", WithinLimits<BUFFER_COUNT_INDEX>},
+    {IDS_BUFFER_SIZE_RANGE, IDS_BUFFER_SIZE_RANGE_TEXT, BUFFER_SIZE_INDEX, "out of range", WithinLimits<BUFFER_SIZE_INDEX>},
     {IDS_MTU_BUFFER_SIZE, IDS_MTU_BUFFER_SIZE_TEXT, MTU_SIZE_INDEX, "more than 23 x BufferSize",
      MtuFitsBuffers},
     {IDS_HEADER_SPLIT_SIZE_RANGE, IDS_HEADER_SPLIT_SIZE_RANGE_TEXT, HEADER_SPLIT_SIZE_INDEX,
@@ -62,11 +43,6 @@ constexpr ParameterCheck CHECKS[PARAMETER_CHECK_COUNT] = {
      "not 16 characters", NodeNameLengthAllowed},
 };
 
-static_assert(NUMERIC_PARAMETERS[MTU_SIZE_INDEX].plMember == &IpParameterSet::lMTUSize &&
-                  NUMERIC_PARAMETERS[BUFFER_COUNT_INDEX].plMember == &IpParameterSet::lBufferCount &&
-                  NUMERIC_PARAMETERS[BUFFER_SIZE_INDEX].plMember == &IpParameterSet::lBufferSize &&
-                  NUMERIC_PARAMETERS[HEADER_SPLIT_SIZE_INDEX].plMember == &IpParameterSet::lHeaderSplitSize,
-              "each check names the value it judges");
 static_assert(MTU_BUFFERS_MAX == 23 && NODE_NAME_LENGTH == 16, "the problems above state these limits");
 
 }  // namespace
@@ -95,7 +71,7 @@ int CheckParameterSet(const IpParameterSet& set, uint32_t lNodeNameCount)
 int ParseParameterTexts(const ParameterTexts& texts, IpParameterSet* pSet)
 {
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        pSet->*NUMERIC_PARAMETERS[i].plMember = ConvertFieldText(texts.acNumber[i]);
+        NumberOf(*pSet, i) = ConvertFieldText(texts.acNumber[i]);
 
     const int nFailed = CheckParameterSet(*pSet, texts.lNodeNameCount);
     if (nFailed != CHECKS_PASSED)

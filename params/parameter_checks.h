@@ -4,24 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "params/ip_parameter_set.h"
+#include "params/parameter_table.h"
 #include "params/text_buffer.h"
-
-// What the driver accepts.
-constexpr uint32_t MTU_SIZE_MIN = 140;
-constexpr uint32_t MTU_SIZE_MAX = 65280;
-constexpr uint32_t BUFFER_COUNT_MIN = 8;
-constexpr uint32_t BUFFER_COUNT_MAX = 128;
-constexpr uint32_t BUFFER_SIZE_MIN = 512;
-constexpr uint32_t BUFFER_SIZE_MAX = 65536;
-// The driver needs the largest frame to fit into this many buffers.
-constexpr uint32_t MTU_BUFFERS_MAX = 23;
-constexpr uint32_t HEADER_SPLIT_SIZE_MIN = 24;
-constexpr uint32_t NODE_NAME_LENGTH = 16;
 
 // The five field texts of one save, as the dialog handed them over.
 struct ParameterTexts {
-    TextBuffer acNumber[NUMERIC_PARAMETER_COUNT];  // in NUMERIC_PARAMETERS order
+    TextBuffer acNumber[NUMERIC_PARAMETER_COUNT];  // in PARAMETERS order
     TextBuffer acNodeName;
     uint32_t lNodeNameCount;  // characters the field reported for acNodeName
 };

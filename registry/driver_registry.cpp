@@ -70,7 +70,7 @@ ValueProblem DecodeNodeName(const unsigned char* pbData, uint32_t lSize,
 
 void ParameterValueForm(const IpParameterSet& set, std::size_t i, ValueForm* pForm)
 {
-    if (i == NODE_NAME_INDEX) {
+    if (!IsNumber(i)) {
         const std::size_t nLength = std::strlen(set.acAdapterNodeName);
         pForm->lType = VALUE_TYPE_SZ;
         pForm->lSize = static_cast<uint32_t>(nLength + 1);
@@ -78,7 +78,7 @@ void ParameterValueForm(const IpParameterSet& set, std::size_t i, ValueForm* pFo
         return;
     }
     // Least significant byte first, whatever the host's order.
-    uint32_t lValue = set.*NUMERIC_PARAMETERS[i].plMember;
+    uint32_t lValue = NumberOf(set, i);
     pForm->lType = VALUE_TYPE_DWORD;
     pForm->lSize = 4;
     for (uint32_t b = 0; b < 4; ++b, lValue >>= 8)
@@ -101,7 +101,7 @@ uint32_t ReadNodeName(RegistryAccess& registry, RegKey hKey, char (&acName)[NODE
     unsigned char abData[NODE_NAME_SIZE];
     uint32_t lValueSize = 0;
     const uint32_t lReturnCode =
-        ReadBytes(registry, hKey, NODE_NAME_VALUE_NAME, abData, sizeof abData, &lValueSize);
+        ReadBytes(registry, hKey, ParameterValueName(NODE_NAME_INDEX), abData, sizeof abData, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
     return DecodeNodeName(abData, lValueSize, acName) == ValueProblem::None ? RESULT_SUCCESS
