@@ -1,4 +1,5 @@
 // check and export: a set put through the checks, then shown or written out.
+#include "console/adapter_reads.h"
 #include "console/check_report.h"
 #include "console/commands.h"
 #include "desired/desired_set.h"

@@ -4,6 +4,7 @@
 // {"error": "..."}, on standard error, which the engine shows.
 #include <cstring>
 
+#include "console/adapter_reads.h"
 #include "console/check_report.h"
 #include "console/commands.h"
 #include "console/desired_requests.h"

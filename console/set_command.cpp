@@ -1,6 +1,7 @@
 // set and reset: check the whole set, then write only what differs, all or
 // nothing.
 #include "desired/change_plan.h"
+#include "console/adapter_reads.h"
 #include "console/check_report.h"
 #include "console/commands.h"
 #include "desired/desired_set.h"

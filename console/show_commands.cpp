@@ -1,4 +1,5 @@
 // list and show: the registry is only queried.
+#include "console/adapter_reads.h"
 #include "console/commands.h"
 #include "console/exit_codes.h"
 #include "console/json_writer.h"
@@ -150,18 +151,6 @@ void WriteListText(CommandSession& session, const CommandLine& line, const Adapt
 
 }  // namespace
 
-int ReadAdapterValues(CommandSession& session, const AdapterKey& key, StoredParameters* pStored)
-{
-    std::size_t nFailed = 0;
-    const uint32_t lReturnCode = ReadStoredParameters(*session.pRegistry, key.hKey, pStored, &nFailed);
-    if (lReturnCode == RESULT_SUCCESS)
-        return EXIT_OK;
-    session.Error().Text("cannot read ").Text(ParameterValueName(nFailed)).Text(" under ");
-    WriteKeyName(session.err, key.acRegPath);
-    session.EndWithCode(lReturnCode);
-    return EXIT_NOT_READABLE;
-}
-
 int RunListCommand(const CommandLine& line, CommandSession& session)
 {
     const int nExit = ConnectRegistry(session, line);
@@ -178,17 +167,6 @@ int RunListCommand(const CommandLine& line, CommandSession& session)
     else
         WriteListText(session, line, list);
     return EXIT_OK;
-}
-
-int QueryAdapterValues(CommandSession& session, const CommandLine& line, AdapterKey* pKey,
-                       StoredParameters* pStored)
-{
-    int nExit = OpenAdapterKey(session, line, KeyAccess::Query, pKey);
-    if (nExit != EXIT_OK)
-        return nExit;
-    nExit = ReadAdapterValues(session, *pKey, pStored);
-    CloseOpenKey(*session.pRegistry, pKey->hKey);
-    return nExit;
 }
 
 int RunShowCommand(const CommandLine& line, CommandSession& session)

@@ -1,5 +1,6 @@
 // test and apply: a desired-state file against the adapters it names, every
 // set checked before anything is written, all or nothing across adapters.
+#include "console/adapter_reads.h"
 #include "console/check_report.h"
 #include "console/commands.h"
 #include "console/desired_requests.h"
@@ -123,15 +124,4 @@ int RunTestCommand(const CommandLine& line, CommandSession& session)
 int RunApplyCommand(const CommandLine& line, CommandSession& session)
 {
     return RunDesiredState(line, session, true);
-}
-
-int ReportReadFailure(CommandSession& session, const CommandLine& line, const AdapterState& state,
-                      const ReadFailure& failure, KeyAccess access)
-{
-    if (failure.nValue == PARAMETER_COUNT)
-        return ReportOpenFailure(session, line, state.cAdapter, state.acRegPath, failure.lCode, access);
-    session.Error().Text("cannot read ").Text(ParameterValueName(failure.nValue)).Text(" under ");
-    WriteKeyName(session.err, state.acRegPath);
-    session.EndWithCode(failure.lCode);
-    return EXIT_NOT_READABLE;
 }
