@@ -28,7 +28,7 @@ void WriteQuoted(Writer& out, const char* psz, LeadByteTest isLeadByte)
 
 bool FitsRegFile(const IpParameterSet& set)
 {
-    return std::strpbrk(set.acAdapterNodeName, "\r\n") == nullptr;
+    return set.acAdapterNodeName[std::strcspn(set.acAdapterNodeName, "\r\n")] == '\0';
 }
 
 void WriteRegFile(Writer& out, const RegPath& acRegPath, const IpParameterSet& set, LeadByteTest isLeadByte)
