@@ -186,6 +186,8 @@ void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const 
         writer.Text(" (unreadable)");
     else if (value.Type() != plan.forms[i].lType)
         writer.Text(" (").Text(TypeName(value.Type(), acOther)).Text(")");
+    else if (!value.HeldAsRead())
+        writer.Text(" (").Text(HELD_BEYOND_CODE_PAGE_TEXT).Text(")");
 }
 
 void WriteChangesJson(JsonWriter& json, const IpParameterSet& old, const IpParameterSet& desired,

@@ -7,7 +7,8 @@ uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const Sto
     const char* pszName = ParameterValueName(i);
     if (!before.Present())
         return registry.DeleteValue(hKey, pszName);
-    return registry.WriteValue(hKey, pszName, before.Type(), before.Data(), before.Size());
+    const ValueBytes& held = before.Held();
+    return registry.WriteHeldValue(hKey, pszName, before.Type(), held.Data(), held.Size());
 }
 
 }  // namespace

@@ -5,18 +5,17 @@
 
 #include "params/parameter_table.h"
 
-StoredValue::~StoredValue()
+ValueBytes::~ValueBytes()
 {
     std::free(m_pbData);
 }
 
-uint32_t StoredValue::Read(RegistryAccess& registry, RegKey hKey, const char* pszName)
+uint32_t ValueBytes::Read(RegistryAccess& registry, Reader read, RegKey hKey, const char* pszName, uint32_t* plType)
 {
     std::free(m_pbData);
     m_pbData = nullptr;
-    m_bPresent = false;
     uint32_t lSize = sizeof m_abSmall;
-    uint32_t lReturnCode = registry.ReadValue(hKey, pszName, &m_lType, m_abSmall, &lSize);
+    uint32_t lReturnCode = (registry.*read)(hKey, pszName, plType, m_abSmall, &lSize);
     // A bigger value answers with its size: read it again into a buffer of
     // that size, and again should it have grown in between.
     while (lReturnCode == RESULT_MORE_DATA) {
@@ -24,20 +23,34 @@ uint32_t StoredValue::Read(RegistryAccess& registry, RegKey hKey, const char* ps
         m_pbData = static_cast<unsigned char*>(std::malloc(lSize));
         if (m_pbData == nullptr)
             return RESULT_NOT_ENOUGH_MEMORY;
-        lReturnCode = registry.ReadValue(hKey, pszName, &m_lType, m_pbData, &lSize);
+        lReturnCode = (registry.*read)(hKey, pszName, plType, m_pbData, &lSize);
+    }
+    m_lSize = lSize;
+    return lReturnCode;
+}
+
+uint32_t StoredValue::Read(RegistryAccess& registry, RegKey hKey, const char* pszName)
+{
+    m_bPresent = false;
+    m_bHeldAsRead = true;
+    uint32_t lReturnCode = m_read.Read(registry, &RegistryAccess::ReadValue, hKey, pszName, &m_lType);
+    if (lReturnCode == RESULT_SUCCESS && IsTextType(m_lType)) {
+        lReturnCode = m_heldText.Read(registry, &RegistryAccess::ReadHeldValue, hKey, pszName, &m_lType);
+        // A string longer than the small buffer is no name a save writes.
+        unsigned char abRewritten[2 * SMALL_VALUE_SIZE];
+        uint32_t lRewritten = sizeof abRewritten;
+        m_bHeldAsRead = registry.HeldText(reinterpret_cast<const char*>(Data()), Size(), abRewritten, &lRewritten) &&
+                        lRewritten == m_heldText.Size() && std::memcmp(abRewritten, m_heldText.Data(), lRewritten) == 0;
     }
     if (lReturnCode == RESULT_FILE_NOT_FOUND)
         return RESULT_SUCCESS;
-    if (lReturnCode != RESULT_SUCCESS)
-        return lReturnCode;
-    m_bPresent = true;
-    m_lSize = lSize;
-    return RESULT_SUCCESS;
+    m_bPresent = lReturnCode == RESULT_SUCCESS;
+    return lReturnCode;
 }
 
 bool StoredValue::Equals(const ValueForm& form) const
 {
-    return m_bPresent && m_lType == form.lType && m_lSize == form.lSize &&
+    return m_bPresent && m_bHeldAsRead && m_lType == form.lType && Size() == form.lSize &&
            std::memcmp(Data(), form.abData, form.lSize) == 0;
 }
 

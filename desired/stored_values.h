@@ -8,31 +8,60 @@
 #include "registry/driver_registry.h"
 #include "registry/registry_access.h"
 
-// One value exactly as the registry holds it, whatever its size, so that a
-// failed run can put it back.
+// Values up to this size are read without an allocation.
+constexpr uint32_t SMALL_VALUE_SIZE = 64;
+
+// Bytes of a value, whatever their size.
+class ValueBytes {
+public:
+    ValueBytes() = default;
+    ValueBytes(const ValueBytes&) = delete;
+    ValueBytes& operator=(const ValueBytes&) = delete;
+    ~ValueBytes();
+
+    using Reader = uint32_t (RegistryAccess::*)(RegKey, const char*, uint32_t*, void*, uint32_t*);
+    // Reads them with the reader given, into a buffer of the size they need.
+    uint32_t Read(RegistryAccess& registry, Reader read, RegKey hKey, const char* pszName, uint32_t* plType);
+
+    uint32_t Size() const { return m_lSize; }
+    const unsigned char* Data() const { return m_pbData != nullptr ? m_pbData : m_abSmall; }
+
+private:
+    uint32_t m_lSize = 0;
+    unsigned char m_abSmall[SMALL_VALUE_SIZE];
+    unsigned char* m_pbData = nullptr;  // values too big for m_abSmall
+};
+
+// One value as stored: as a load reads it, in the ANSI code page, and as
+// the registry holds it, so that a failed run can put back exactly that.
 class StoredValue {
 public:
     StoredValue() = default;
     StoredValue(const StoredValue&) = delete;
     StoredValue& operator=(const StoredValue&) = delete;
-    ~StoredValue();
 
     // Reads the value; an absent one is a success with Present() false.
     uint32_t Read(RegistryAccess& registry, RegKey hKey, const char* pszName);
 
     bool Present() const { return m_bPresent; }
     uint32_t Type() const { return m_lType; }
-    uint32_t Size() const { return m_lSize; }
-    const unsigned char* Data() const { return m_pbData != nullptr ? m_pbData : m_abSmall; }
-    // Whether it is stored in exactly this form.
+    // As a load reads it.
+    uint32_t Size() const { return m_read.Size(); }
+    const unsigned char* Data() const { return m_read.Data(); }
+    // As the registry holds it: for a string, in UTF-16.
+    const ValueBytes& Held() const { return IsTextType(m_lType) ? m_heldText : m_read; }
+    // Whether writing what a load reads would store what the registry holds:
+    // false for a string with characters the ANSI code page cannot hold.
+    bool HeldAsRead() const { return m_bHeldAsRead; }
+    // Whether a write of this form would leave it as it is.
     bool Equals(const ValueForm& form) const;
 
 private:
     bool m_bPresent = false;
+    bool m_bHeldAsRead = true;
     uint32_t m_lType = 0;
-    uint32_t m_lSize = 0;
-    unsigned char m_abSmall[64];
-    unsigned char* m_pbData = nullptr;  // values too big for m_abSmall
+    ValueBytes m_read;
+    ValueBytes m_heldText;  // strings only
 };
 
 // The five values of one adapter as stored, and what a load makes of them.

@@ -23,8 +23,17 @@ constexpr uint32_t RESULT_MORE_DATA = 234;
 
 // Value types, as the registry numbers them.
 constexpr uint32_t VALUE_TYPE_SZ = 1;
+constexpr uint32_t VALUE_TYPE_EXPAND_SZ = 2;
 constexpr uint32_t VALUE_TYPE_BINARY = 3;
 constexpr uint32_t VALUE_TYPE_DWORD = 4;
+constexpr uint32_t VALUE_TYPE_MULTI_SZ = 7;
+
+// The strings, which the registry holds in UTF-16 and hands over in the ANSI
+// code page: REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ.
+constexpr bool IsTextType(uint32_t lType)
+{
+    return lType == VALUE_TYPE_SZ || lType == VALUE_TYPE_EXPAND_SZ || lType == VALUE_TYPE_MULTI_SZ;
+}
 
 // The rights a key is opened with. The dialog asks for everything; the
 // console tool asks for no more than its command needs.
@@ -34,8 +43,6 @@ enum class KeyAccess {
     QueryAndSet,
 };
 
-// The only door to the registry. Every key is opened under
-// HKEY_LOCAL_MACHINE; no key is ever created or deleted.
 // Whether a byte is the lead byte of a double-byte character in the ANSI
 // code page, in which command lines, key paths and value names are given.
 using LeadByteTest = bool (*)(unsigned char b);
@@ -46,6 +53,8 @@ inline bool NoLeadByte(unsigned char)
     return false;
 }
 
+// The only door to the registry. Every key is opened under
+// HKEY_LOCAL_MACHINE; no key is ever created or deleted.
 class RegistryAccess {
 public:
     // On success puts the open key into *phKey; on failure leaves it alone.
@@ -67,6 +76,22 @@ public:
 
     // Does nothing for NO_KEY.
     virtual void CloseKey(RegKey hKey) = 0;
+
+    // The value as the registry holds it, a string in UTF-16: what ReadValue
+    // gives in the ANSI code page loses what that cannot hold. Used as
+    // ReadValue is. A registry that holds strings as they were written, as
+    // an in-memory one does, gives what ReadValue gives.
+    virtual uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                                   uint32_t* plSize);
+
+    // Puts back what ReadHeldValue gave, unchanged.
+    virtual uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                                    uint32_t lSize);
+
+    // What the registry holds once WriteValue has written this ANSI string,
+    // into pHeld of *plSize bytes; *plSize comes back as the bytes held.
+    // Returns false when they do not fit.
+    virtual bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize);
 
     // The lead bytes of the code page in which paths and names are given.
     virtual LeadByteTest LeadBytes() const = 0;

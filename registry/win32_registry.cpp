@@ -22,6 +22,16 @@ REGSAM ToRegsam(KeyAccess access)
     return KEY_ALL_ACCESS;
 }
 
+// Room for the names of the values the programs read and write.
+constexpr int VALUE_NAME_CHARS = 64;
+
+// The name in UTF-16, as the W calls take it; 0 or the failure's code.
+uint32_t WideName(const char* pszName, wchar_t (&awchName)[VALUE_NAME_CHARS])
+{
+    return MultiByteToWideChar(CP_ACP, 0, pszName, -1, awchName, VALUE_NAME_CHARS) != 0 ? ERROR_SUCCESS
+                                                                                        : GetLastError();
+}
+
 }  // namespace
 
 Win32Registry::~Win32Registry()
@@ -72,6 +82,42 @@ uint32_t Win32Registry::WriteValue(RegKey hKey, const char* pszName, uint32_t lT
 uint32_t Win32Registry::DeleteValue(RegKey hKey, const char* pszName)
 {
     return static_cast<uint32_t>(RegDeleteValueA(ToHkey(hKey), pszName));
+}
+
+uint32_t Win32Registry::ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                                      uint32_t* plSize)
+{
+    wchar_t awchName[VALUE_NAME_CHARS];
+    uint32_t lReturnCode = WideName(pszName, awchName);
+    DWORD dwType = 0;
+    DWORD dwSize = *plSize;
+    if (lReturnCode == ERROR_SUCCESS)
+        lReturnCode = static_cast<uint32_t>(
+            RegQueryValueExW(ToHkey(hKey), awchName, nullptr, &dwType, static_cast<BYTE*>(pData), &dwSize));
+    *plType = dwType;
+    *plSize = dwSize;
+    return lReturnCode;
+}
+
+uint32_t Win32Registry::WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                                       uint32_t lSize)
+{
+    wchar_t awchName[VALUE_NAME_CHARS];
+    const uint32_t lReturnCode = WideName(pszName, awchName);
+    if (lReturnCode != ERROR_SUCCESS)
+        return lReturnCode;
+    return static_cast<uint32_t>(
+        RegSetValueExW(ToHkey(hKey), awchName, 0, lType, static_cast<const BYTE*>(pData), lSize));
+}
+
+bool Win32Registry::HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
+{
+    // As RegSetValueExA converts a string: every byte given, in the ANSI code page.
+    // (Nothing to convert fails too, with nothing held: the empty string.)
+    const int nChars = MultiByteToWideChar(CP_ACP, 0, pch, static_cast<int>(lSize), static_cast<wchar_t*>(pHeld),
+                                           static_cast<int>(*plSize / sizeof(wchar_t)));
+    *plSize = static_cast<uint32_t>(nChars) * sizeof(wchar_t);
+    return nChars != 0 || lSize == 0;
 }
 
 void Win32Registry::CloseKey(RegKey hKey)

@@ -24,6 +24,11 @@ public:
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
     LeadByteTest LeadBytes() const override;
+    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                           uint32_t* plSize) override;
+    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                            uint32_t lSize) override;
+    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
 
 private:
     RegKey m_hRemoteRoot = NO_KEY;  // NO_KEY: this computer's HKEY_LOCAL_MACHINE
