@@ -5,10 +5,14 @@
 # standard actions, which put the installed folder on the system PATH and
 # take exactly that entry off again. Its row reads: `=` set at install, `-`
 # remove at removal, `*` the system's variable, `[~];` append to its value.
-# Usage: package/build-msi.sh x64|x86 VERSION EXE_DIR OUTPUT.msi
+# The version and the names are those the exes were built with.
+# Usage: package/build-msi.sh x64|x86 VERSION PRODUCT_NAME MANUFACTURER EXE_DIR OUTPUT.msi
 set -eu
-[ $# = 4 ] || { echo "usage: $0 x64|x86 VERSION EXE_DIR OUTPUT.msi" >&2; exit 2; }
-arch=$1 version=$2 exe_dir=$3 out=$4
+[ $# = 6 ] || {
+    echo "usage: $0 x64|x86 VERSION PRODUCT_NAME MANUFACTURER EXE_DIR OUTPUT.msi" >&2
+    exit 2
+}
+arch=$1 version=$2 product_name=$3 manufacturer=$4 exe_dir=$5 out=$6
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Every build of one version and architecture gets the same ProductCode, so
@@ -18,8 +22,9 @@ product_code=$(python3 -c 'import sys, uuid
 print(str(uuid.uuid5(uuid.UUID(sys.argv[1]), sys.argv[2])).upper())' \
     "$product_code_namespace" "$version $arch")
 
-wixl --arch "$arch" -D Arch="$arch" -D Version="$version" -D ProductCode="{$product_code}" \
-    -D ExeDir="$exe_dir" -o "$out.part" "$here/vtnetcfg.wxs"
+wixl --arch "$arch" -D Arch="$arch" -D Version="$version" -D ProductName="$product_name" \
+    -D Manufacturer="$manufacturer" -D ProductCode="{$product_code}" -D ExeDir="$exe_dir" \
+    -o "$out.part" "$here/vtnetcfg.wxs"
 # The two actions at their places in Windows Installer's standard sequence.
 sequence="INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES"
 msibuild "$out.part" -i "$here/Environment.idt" \

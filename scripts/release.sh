@@ -5,10 +5,11 @@
 # packages; without one it says so, and everything stays unsigned.
 # Usage: scripts/release.sh [--out DIR] [--version X.Y.Z] [--cert FILE.p12
 #        [--password-file FILE] [--timestamp URL]]
-# The signing options go to scripts/sign.sh. --out puts the packages and
-# their builds (DIR/work/<preset>, the exes packed in DIR/work/<arch>)
-# elsewhere than build/release; --version builds another version than the
-# project's, into a work folder of its own. The package test uses both.
+# The signing options go to scripts/sign.sh, and with them the product's name
+# from the build. --out puts the packages and their builds (DIR/work/<preset>,
+# the exes packed in DIR/work/<arch>) elsewhere than build/release; --version
+# builds another version than the project's, into a work folder of its own.
+# The package test uses both.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,12 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# The version and the names that a build's exes were built with, from the
+# header their resources include.
+header_text() {  # BUILD MACRO: the macro's string
+    sed -n "s/^#define $2 \"\(.*\)\"\$/\1/p" "$1/generated/version.h"
+}
+
 ./scripts/install-deps.sh
 work=$out/work${version_override:+-$version_override}
 packages=""
@@ -40,18 +47,20 @@ for preset in win64 win32; do
     build=$work/$preset
     cmake --preset "$preset" -B "$build" ${version_override:+-DVTNETCFG_VERSION=$version_override} >/dev/null
     cmake --build "$build" --target vtnetcfg vtnetctl -j "$(nproc)" >/dev/null
-    # The version the exes were built with, from the header their resources include.
-    version=$(sed -n 's/^#define VTNETCFG_VERSION_TEXT "\(.*\)"$/\1/p' "$build/generated/version.h")
+    version=$(header_text "$build" VTNETCFG_VERSION_TEXT)
+    product_name=$(header_text "$build" VTNETCFG_PRODUCT_NAME_TEXT)
+    manufacturer=$(header_text "$build" VTNETCFG_MANUFACTURER_TEXT)
 
     stage=$work/$arch
     rm -rf "$stage"
     mkdir -p "$stage"
     cp "$build/ui/vtnetcfg.exe" "$build/console/vtnetctl.exe" "$build/console/vtnetctl.dsc.resource.json" "$stage/"
-    [ $# = 0 ] || ./scripts/sign.sh "$@" "$stage/vtnetcfg.exe" "$stage/vtnetctl.exe"
+    [ $# = 0 ] ||
+        ./scripts/sign.sh "$@" --name "$product_name" "$stage/vtnetcfg.exe" "$stage/vtnetctl.exe"
 
     package=$out/vtnetcfg-$version-$arch.msi
-    ./package/build-msi.sh "$arch" "$version" "$stage" "$package"
-    [ $# = 0 ] || ./scripts/sign.sh "$@" "$package"
+    ./package/build-msi.sh "$arch" "$version" "$product_name" "$manufacturer" "$stage" "$package"
+    [ $# = 0 ] || ./scripts/sign.sh "$@" --name "$product_name" "$package"
     packages="$packages $package"
 done
 

@@ -27,10 +27,13 @@ if [ -n "$had_display" ]; then
 fi
 
 # Headless: a virtual desktop draws the caption that no window manager would.
+# The caption is the product's name, as the build has it.
+caption=$(sed -n 's/^#define VTNETCFG_PRODUCT_NAME_TEXT "\(.*\)"$/\1/p' \
+    "$root/build/win64/generated/version.h")
 wine explorer /desktop=vtnetcfg,800x600 "$exe" "$@" &
 app=$!
 for _ in $(seq 100); do
-    xdotool search --name "Vantrel IP Configuration Utility" >/dev/null 2>&1 && break
+    xdotool search --name "$caption" >/dev/null 2>&1 && break
     sleep 0.2
 done
 sleep 2  # let the load requests settle and the dialog paint
