@@ -70,13 +70,49 @@ void Resume(DWORD dwThreadId, BYTE* pAddress, bool bStep)
         throw std::runtime_error("cannot resume the program at its write");
 }
 
+// Has the thread, stopped on the first instruction of RegSetValueExA,
+// return from it at once with the code, as the function's own return would:
+// the stack without the return address and, on x86, without the six
+// arguments the callee removes.
+void ReturnAtOnce(HANDLE hProcess, DWORD dwThreadId, DWORD dwCode)
+{
+    const HANDLE hThread = OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, dwThreadId);
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+    bool bDone = hThread != nullptr && GetThreadContext(hThread, &context);
+#ifdef _WIN64
+    bDone = bDone && ReadProcessMemory(hProcess, reinterpret_cast<void*>(context.Rsp), &context.Rip,
+                                       sizeof context.Rip, nullptr);
+    context.Rsp += sizeof context.Rip;
+    context.Rax = dwCode;
+#else
+    constexpr DWORD ARGUMENT_BYTES = 6 * sizeof(DWORD);
+    bDone = bDone && ReadProcessMemory(hProcess, reinterpret_cast<void*>(context.Esp), &context.Eip,
+                                       sizeof context.Eip, nullptr);
+    context.Esp += sizeof context.Eip + ARGUMENT_BYTES;
+    context.Eax = dwCode;
+#endif
+    bDone = bDone && SetThreadContext(hThread, &context);
+    if (hThread != nullptr)
+        CloseHandle(hThread);
+    if (!bDone)
+        throw std::runtime_error("cannot have the write fail");
+}
+
+// What to do at the chosen write: run pause, or fail the call with a code.
+struct WriteStop {
+    int nWrite;
+    std::function<void(HANDLE)> pause;
+    DWORD dwFailWith = ERROR_SUCCESS;
+};
+
 // Handles one exception of the debugged program; returns how it goes on.
 class WriteWatch {
 public:
-    WriteWatch(HANDLE hProcess, int nWrite, const std::function<void(HANDLE)>& pause)
+    WriteWatch(HANDLE hProcess, const WriteStop& stop)
         : m_breakpoint(hProcess, static_cast<BYTE*>(reinterpret_cast<void*>(
                                      GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegSetValueExA")))),
-          m_hProcess(hProcess), m_nWrite(nWrite), m_pause(pause)
+          m_hProcess(hProcess), m_stop(stop)
     {
     }
 
@@ -89,13 +125,17 @@ public:
             m_breakpoint.Set();
         } else if (record.ExceptionCode == EXCEPTION_BREAKPOINT && bAtWrite) {
             m_breakpoint.Clear();
-            if (++m_nCalls == m_nWrite)
-                m_pause(m_hProcess);
+            if (++m_nCalls == m_stop.nWrite && m_stop.dwFailWith != ERROR_SUCCESS) {
+                ReturnAtOnce(m_hProcess, dwThreadId, m_stop.dwFailWith);
+                return DBG_CONTINUE;
+            }
+            if (m_nCalls == m_stop.nWrite)
+                m_stop.pause(m_hProcess);
             // Ended by pause: nothing is left to resume.
             DWORD dwExitCode = STILL_ACTIVE;
             if (GetExitCodeProcess(m_hProcess, &dwExitCode) && dwExitCode != STILL_ACTIVE)
                 return DBG_CONTINUE;
-            m_bStepping = m_nCalls < m_nWrite;
+            m_bStepping = m_nCalls < m_stop.nWrite;
             Resume(dwThreadId, m_breakpoint.Address(), m_bStepping);
         } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP && m_bStepping) {
             m_bStepping = false;
@@ -109,20 +149,16 @@ public:
 private:
     Breakpoint m_breakpoint;
     HANDLE m_hProcess;
-    int m_nWrite;
-    const std::function<void(HANDLE)>& m_pause;
+    const WriteStop& m_stop;
     bool m_bStarted = false;
     bool m_bStepping = false;
     int m_nCalls = 0;
 };
 
-}  // namespace
-
-ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
-                                   int nWrite, const std::function<void(HANDLE)>& pause)
+ConsoleRun RunWatchingWrites(const std::string& strExe, const std::string& strCommandLine, const WriteStop& stop)
 {
     return RunConsoleWith(strExe, strCommandLine, DEBUG_ONLY_THIS_PROCESS, [&](const PROCESS_INFORMATION& pi) {
-        WriteWatch watch(pi.hProcess, nWrite, pause);
+        WriteWatch watch(pi.hProcess, stop);
         for (;;) {
             DEBUG_EVENT event{};
             if (!WaitForDebugEvent(&event, EVENT_TIMEOUT_MS))
@@ -140,4 +176,18 @@ ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string&
         }
         WaitForSingleObject(pi.hProcess, EVENT_TIMEOUT_MS);
     });
+}
+
+}  // namespace
+
+ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
+                                   int nWrite, const std::function<void(HANDLE)>& pause)
+{
+    return RunWatchingWrites(strExe, strCommandLine, {nWrite, pause});
+}
+
+ConsoleRun RunConsoleFailingWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
+                                  DWORD dwCode)
+{
+    return RunWatchingWrites(strExe, strCommandLine, {nWrite, nullptr, dwCode});
 }

@@ -16,4 +16,10 @@
 ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
                                    int nWrite, const std::function<void(HANDLE hProcess)>& pause);
 
+// The same, but the nWrite-th RegSetValueExA call is not made: it returns
+// dwCode at once, as a full disk or a refusal would have it answer, and the
+// program goes on from there.
+ConsoleRun RunConsoleFailingWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
+                                  DWORD dwCode);
+
 #endif

@@ -103,17 +103,31 @@ ConsoleRun CtlWide(const std::wstring& wstrArgs)
     return RunConsoleWide(WindowsPath(VTNETCTL_EXE), L"vtnetctl " + wstrArgs);
 }
 
+// The adapter's key path under HKEY_LOCAL_MACHINE, in UTF-16.
+std::wstring WideParamsKey(char cAdapter)
+{
+    const std::string strKey = std::string("SYSTEM\\CurrentControlSet\\Services\\") + Params(cAdapter);
+    return std::wstring(strKey.begin(), strKey.end());
+}
+
 // The stored text in UTF-16, as the registry holds it.
 std::wstring StoredTextWide(char cAdapter, const wchar_t* pwszName)
 {
-    const std::string strKey = std::string("SYSTEM\\CurrentControlSet\\Services\\") + Params(cAdapter);
-    wchar_t awchKey[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, strKey.c_str(), -1, awchKey, MAX_PATH);
     wchar_t awchText[64] = L"";
     DWORD cbText = sizeof awchText - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, awchKey, pwszName, RRF_RT_REG_SZ, nullptr, awchText, &cbText) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, WideParamsKey(cAdapter).c_str(), pwszName, RRF_RT_REG_SZ, nullptr, awchText,
+                     &cbText) != ERROR_SUCCESS)
         return L"(unreadable)";
     return awchText;
+}
+
+// Stores the text as a REG_SZ in UTF-16, whatever the ANSI code page holds.
+void StoreTextWide(char cAdapter, const wchar_t* pwszName, const std::wstring& wstrText)
+{
+    const auto cbText = static_cast<DWORD>((wstrText.size() + 1) * sizeof(wchar_t));
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey(cAdapter).c_str(), pwszName, REG_SZ, wstrText.c_str(),
+                              cbText),
+              ERROR_SUCCESS);
 }
 
 std::string SystemDirectoryFile(const char* pszName)
@@ -227,20 +241,26 @@ struct RegLine {
     std::string strData;
 };
 
-// What Wine's reg.exe lists for the adapter's key equals these values exactly.
-void ExpectRegQuery(char cAdapter, const std::vector<RegLine>& expected)
+// The value lines Wine's reg.exe lists for the adapter's key.
+std::set<std::string> RegQueryLines(char cAdapter)
 {
     const ConsoleRun run =
         RunConsole(SystemDirectoryFile("reg.exe"), std::string("reg query \"") + SERVICES_KEY + Params(cAdapter) + "\"");
-    ASSERT_EQ(run.dwExitCode, 0u) << run.strOut << run.strErr;
+    EXPECT_EQ(run.dwExitCode, 0u) << run.strOut << run.strErr;
     std::set<std::string> listed;
     for (const std::string& strLine : OutputLines(run.strOut))
         if (strLine.starts_with("    "))
             listed.insert(strLine);
+    return listed;
+}
+
+// What Wine's reg.exe lists for the adapter's key equals these values exactly.
+void ExpectRegQuery(char cAdapter, const std::vector<RegLine>& expected)
+{
     std::set<std::string> wanted;
     for (const RegLine& line : expected)
         wanted.insert("    " + line.strName + "    " + line.strType + "    " + line.strData);
-    EXPECT_EQ(listed, wanted) << run.strOut;
+    EXPECT_EQ(RegQueryLines(cAdapter), wanted);
 }
 
 std::vector<std::string> DialogFields(char cAdapter)
@@ -1012,6 +1032,65 @@ TEST_F(Vtnetctl, ApplyEndedBetweenWritesIsCompletedByTheNext)
         ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"Written: "});
         EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
     }
+    DeleteFileA(strFile.c_str());
+}
+
+// A stored name that the ANSI code page cannot hold, as Windows lets any
+// program store it.
+const wchar_t* const NAME_BEYOND_ANSI = L"\u0416OLE-ADAPTER-001";
+// What a load reads of it under 1252.
+constexpr const char* NAME_BEYOND_ANSI_READ = "?OLE-ADAPTER-001";
+
+// A write that fails puts back what the run wrote before it, on every
+// adapter, as the registry held it: the name that the ANSI code page cannot
+// hold in UTF-16 as it was, and a value that was absent deleted again.
+TEST_F(Vtnetctl, FailedWriteRestoresWhatTheRegistryHeld)
+{
+    BuildDriverTree({Standard('2'), Standard('3')});
+    StoreTextWide('2', L"AdapterNodeName", NAME_BEYOND_ANSI);
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('2').c_str(), L"BufferCount"), ERROR_SUCCESS);
+    const std::set<std::string> before = RegQueryLines('2');
+    const RegistryTree tree = ReadDriverTree();
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-restore.json",
+        "{\"adapters\": [{\"adapter\": \"2\", \"MTUSize\": 1400, \"BufferCount\": 20, \"AdapterNodeName\": "
+        "\"VTR4150-ADAPT-01\"}, {\"adapter\": \"3\", \"MTUSize\": 1400}]}");
+    // Adapter 2's three writes, then adapter 3's first.
+    const ConsoleRun run =
+        RunConsoleFailingWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 4, ERROR_DISK_FULL);
+    DeleteFileA(strFile.c_str());
+    EXPECT_EQ(run.dwExitCode, EXIT_WRITE_RESTORED) << run.strErr;
+    const std::vector<std::string> lines = OutputLines(run.strErr);
+    ASSERT_EQ(lines.size(), 2u) << run.strErr;
+    for (const std::string& strPart : {std::string("MTUSize"), std::string("VTR41NET3"),
+                                       "error 112: " + SystemText(ERROR_DISK_FULL)})
+        EXPECT_TRUE(Contains(lines[0], strPart)) << "'" << strPart << "' in " << lines[0];
+    EXPECT_TRUE(Contains(lines[1], "put back as it was")) << lines[1];
+    EXPECT_EQ(RegQueryLines('2'), before);
+    EXPECT_TRUE(std::none_of(before.begin(), before.end(),
+                             [](const std::string& strLine) { return Contains(strLine, "BufferCount"); }));
+    EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), NAME_BEYOND_ANSI);
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(tree));
+}
+
+// Such a name reads as another that a save could write, but it is not
+// stored as a save would store that one: test finds it differs, and apply
+// writes it, once.
+TEST_F(Vtnetctl, NameBeyondAnsiIsNotTheNameItReadsAs)
+{
+    BuildDriverTree({Standard('2')});
+    StoreTextWide('2', L"AdapterNodeName", NAME_BEYOND_ANSI);
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-read-as.json",
+        std::string("{\"adapters\": [{\"adapter\": \"2\", \"AdapterNodeName\": \"") + NAME_BEYOND_ANSI_READ + "\"}]}");
+    const ConsoleRun differs = Ctl("test \"" + strFile + "\"");
+    EXPECT_EQ(differs.dwExitCode, EXIT_DIFFERS) << differs.strErr;
+    EXPECT_TRUE(Contains(differs.strOut, std::string("AdapterNodeName  \"") + NAME_BEYOND_ANSI_READ +
+                                             "\" (beyond the code page) -> \"" + NAME_BEYOND_ANSI_READ + "\""))
+        << differs.strOut;
+    ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"Written: 1 value on 1 adapter."});
+    EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), std::wstring(NAME_BEYOND_ANSI_READ, NAME_BEYOND_ANSI_READ + 16));
+    ExpectSuccess(Ctl("test \"" + strFile + "\""), {"In the desired state"});
     DeleteFileA(strFile.c_str());
 }
 
