@@ -17,32 +17,22 @@ LONG FirstFailure(LONG lSoFar, LONG lNext)
     return lSoFar != ERROR_SUCCESS ? lSoFar : lNext;
 }
 
-}  // namespace
-
-LONG WriteFiveValues(char cAdapter, const BenchValues& values)
+LONG WriteFive(HKEY hKey, const BenchValues& values)
 {
-    HKEY hKey = nullptr;
-    LONG lResult = OpenParameters(cAdapter, KEY_SET_VALUE, &hKey);
-    if (lResult != ERROR_SUCCESS)
-        return lResult;
+    LONG lResult = ERROR_SUCCESS;
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
         const DWORD lValue = values.alNumbers[i];
         lResult = FirstFailure(lResult, RegSetValueExA(hKey, ParameterValueName(i), 0, REG_DWORD,
                                                        reinterpret_cast<const BYTE*>(&lValue), sizeof lValue));
     }
-    lResult = FirstFailure(lResult, RegSetValueExA(hKey, ParameterValueName(NODE_NAME_INDEX), 0, REG_SZ,
-                                                   reinterpret_cast<const BYTE*>(values.pszNodeName),
-                                                   lstrlenA(values.pszNodeName) + 1));
-    RegCloseKey(hKey);
-    return lResult;
+    return FirstFailure(lResult, RegSetValueExA(hKey, ParameterValueName(NODE_NAME_INDEX), 0, REG_SZ,
+                                                reinterpret_cast<const BYTE*>(values.pszNodeName),
+                                                lstrlenA(values.pszNodeName) + 1));
 }
 
-LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
+LONG ReadFive(HKEY hKey, IpParameterSet* pRead)
 {
-    HKEY hKey = nullptr;
-    LONG lResult = OpenParameters(cAdapter, KEY_QUERY_VALUE, &hKey);
-    if (lResult != ERROR_SUCCESS)
-        return lResult;
+    LONG lResult = ERROR_SUCCESS;
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i) {
         const Parameter& parameter = PARAMETERS[i];
         uint32_t& lValue = pRead->*parameter.plMember;
@@ -51,10 +41,53 @@ LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
                                                         reinterpret_cast<BYTE*>(&lValue), &cbValue));
     }
     DWORD cbNodeName = sizeof pRead->acAdapterNodeName;
-    lResult = FirstFailure(lResult, RegQueryValueExA(hKey, ParameterValueName(NODE_NAME_INDEX), nullptr, nullptr,
-                                                    reinterpret_cast<BYTE*>(pRead->acAdapterNodeName), &cbNodeName));
+    return FirstFailure(lResult, RegQueryValueExA(hKey, ParameterValueName(NODE_NAME_INDEX), nullptr, nullptr,
+                                                 reinterpret_cast<BYTE*>(pRead->acAdapterNodeName), &cbNodeName));
+}
+
+// The name once more, as the registry holds it, in UTF-16, under its name
+// in UTF-16 as vtnetctl converts it.
+LONG ReadHeldName(HKEY hKey)
+{
+    wchar_t awchValueName[NODE_NAME_SIZE];
+    MultiByteToWideChar(CP_ACP, 0, ParameterValueName(NODE_NAME_INDEX), -1, awchValueName, NODE_NAME_SIZE);
+    wchar_t awchName[NODE_NAME_SIZE];
+    DWORD cbName = sizeof awchName;
+    return RegQueryValueExW(hKey, awchValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(awchName), &cbName);
+}
+
+// Opens the adapter's key with the access, does the work on it and closes it.
+template <typename Work>
+LONG OnParameters(char cAdapter, REGSAM access, Work work)
+{
+    HKEY hKey = nullptr;
+    LONG lResult = OpenParameters(cAdapter, access, &hKey);
+    if (lResult != ERROR_SUCCESS)
+        return lResult;
+    lResult = work(hKey);
     RegCloseKey(hKey);
     return lResult;
+}
+
+}  // namespace
+
+LONG WriteFiveValues(char cAdapter, const BenchValues& values)
+{
+    return OnParameters(cAdapter, KEY_SET_VALUE, [&](HKEY hKey) { return WriteFive(hKey, values); });
+}
+
+LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
+{
+    return OnParameters(cAdapter, KEY_QUERY_VALUE, [&](HKEY hKey) { return ReadFive(hKey, pRead); });
+}
+
+LONG ReadThenWriteFiveValues(char cAdapter, const BenchValues& values)
+{
+    return OnParameters(cAdapter, KEY_QUERY_VALUE | KEY_SET_VALUE, [&](HKEY hKey) {
+        IpParameterSet read;
+        const LONG lResult = FirstFailure(ReadFive(hKey, &read), ReadHeldName(hKey));
+        return FirstFailure(lResult, WriteFive(hKey, values));
+    });
 }
 
 LONG OnEachAdapter(int argc, wchar_t** argv, LONG (*pWork)(char cAdapter))

@@ -114,6 +114,7 @@ Measures::Measures(const Programs& programs) : m_strDesiredFile(WriteDesiredStat
     AddWriteMeasure("reg_add_ms", RegAddCommands());
     AddWriteMeasure("apply_nine_ms", {strVtnetctl + " apply" + strDesiredFile}, Adapters::NINE);
     AddWriteMeasure("floor_write_nine_ms", {Quoted(programs.strMinimalWrite) + strNineAdapters}, Adapters::NINE);
+    AddWriteMeasure("floor_apply_nine_ms", {Quoted(programs.strMinimalApply) + strNineAdapters}, Adapters::NINE);
     AddConsoleMeasure("set_unchanged_ms", strSet);
     AddConsoleMeasure("floor_read_ms", Quoted(programs.strMinimalRead));
     AddConsoleMeasure("show_ms", strShow);

@@ -14,6 +14,7 @@ struct Programs {
     std::string strMinimalDialog;
     std::string strMinimalWrite;
     std::string strMinimalRead;
+    std::string strMinimalApply;
 };
 
 // Takes one named sample: a time in ms or a peak working set in KiB.

@@ -54,6 +54,9 @@ RATIOS = [
      "read floor at its end (floor of e)", "floor_read_peak_kib", 1.05),
     ("j", "apply, nine change", "vtnetctl apply FILE, nine adapters whose five values all change",
      "apply_nine_ms", "nine times open, five RegSetValueExA, close", "floor_write_nine_ms", 1.10),
+    ("j", "apply, nine change, vs reads and writes", "vtnetctl apply FILE, nine adapters whose five values all change",
+     "apply_nine_ms", "nine times open, the five read (the name also in UTF-16), five RegSetValueExA, close",
+     "floor_apply_nine_ms", 1.10),
     ("k", "test, nine unchanged", "vtnetctl test FILE, nine adapters already as described", "test_nine_ms",
      "nine times open, five RegQueryValueExA, close", "floor_read_nine_ms", 1.10),
 ]
