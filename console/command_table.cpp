@@ -115,7 +115,7 @@ void WriteExitCodesHelp(Writer& out)
 void WriteToolHelp(Writer& out)
 {
     out.Paragraph("vtnetctl: reads and writes the IP parameters of the VTR41NET driver's adapters, "
-                  "with the checks of the Vantrel IP Configuration Utility. Changes need an elevated "
+                  "with the checks of the " VTNETCFG_PRODUCT_NAME_TEXT ". Changes need an elevated "
                   "prompt (Run as administrator); reading does not.");
     out.Line();
     out.Text("Usage:").Line();

@@ -187,7 +187,7 @@ void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const 
     else if (value.Type() != plan.forms[i].lType)
         writer.Text(" (").Text(TypeName(value.Type(), acOther)).Text(")");
     else if (!value.HeldAsRead())
-        writer.Text(" (").Text(HELD_BEYOND_CODE_PAGE_TEXT).Text(")");
+        writer.Text(" (").Text(HELD_BEYOND_ANSI_TEXT).Text(")");
 }
 
 void WriteChangesJson(JsonWriter& json, const IpParameterSet& old, const IpParameterSet& desired,

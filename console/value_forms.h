@@ -56,11 +56,12 @@ constexpr const char* WHAT_IF_RESTART_TEXT =
     "A restart would be needed: the driver reads its parameters when it starts.";
 
 // A stored string whose characters the ANSI code page cannot all hold, so
-// that a load shows it with others in their place.
-constexpr const char* HELD_BEYOND_CODE_PAGE_TEXT = "beyond the code page";
+// that a load shows it with others in their place. Short enough for the
+// old-value column of set.
+constexpr const char* HELD_BEYOND_ANSI_TEXT = "beyond ANSI";
 
 // The value a change replaces, and how it was stored when that is not the
-// form the plan writes: (absent), (unreadable), its type or (beyond the code page).
+// form the plan writes: (absent), (unreadable), its type or (beyond ANSI).
 void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const ChangePlan& plan, std::size_t i);
 
 // The "values" object of a change: old, new and changed for each of the five.

@@ -55,7 +55,7 @@ void DescribeValueProblem(const StoredParameters& stored, std::size_t i, char (&
     else if (value.Type() != form.lType)
         problems.Add("stored as ", TypeName(value.Type(), acOther));
     else if (!value.HeldAsRead())
-        problems.Add(HELD_BEYOND_CODE_PAGE_TEXT);
+        problems.Add(HELD_BEYOND_ANSI_TEXT);
     else if (!value.Equals(form))
         problems.Add(std::memchr(value.Data(), '\0', value.Size()) == nullptr ? "no terminator" : "wrong size");
     if (!IsStored(stored, i))

@@ -1086,7 +1086,7 @@ TEST_F(Vtnetctl, NameBeyondAnsiIsNotTheNameItReadsAs)
     const ConsoleRun differs = Ctl("test \"" + strFile + "\"");
     EXPECT_EQ(differs.dwExitCode, EXIT_DIFFERS) << differs.strErr;
     EXPECT_TRUE(Contains(differs.strOut, std::string("AdapterNodeName  \"") + NAME_BEYOND_ANSI_READ +
-                                             "\" (beyond the code page) -> \"" + NAME_BEYOND_ANSI_READ + "\""))
+                                             "\" (beyond ANSI) -> \"" + NAME_BEYOND_ANSI_READ + "\""))
         << differs.strOut;
     ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"Written: 1 value on 1 adapter."});
     EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), std::wstring(NAME_BEYOND_ANSI_READ, NAME_BEYOND_ANSI_READ + 16));
