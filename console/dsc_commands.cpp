@@ -67,7 +67,8 @@ public:
         std::size_t nJoined = 0;
         bool bLineStart = true;
         for (std::size_t i = 0; i < m_nUsed; ++i) {
-            if (bLineStart && m_nUsed - i > sizeof PREFIX - 1 && std::memcmp(m_acText + i, PREFIX, sizeof PREFIX - 1) == 0)
+            if (bLineStart && m_nUsed - i > sizeof PREFIX - 1 &&
+                std::memcmp(m_acText + i, PREFIX, sizeof PREFIX - 1) == 0)
                 i += sizeof PREFIX - 1;
             bLineStart = m_acText[i] == '\n';
             // Lines are joined by one space.

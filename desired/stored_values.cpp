@@ -10,7 +10,8 @@ ValueBytes::~ValueBytes()
     std::free(m_pbData);
 }
 
-uint32_t ValueBytes::Read(RegistryAccess& registry, Reader read, RegKey hKey, const char* pszName, uint32_t* plType)
+uint32_t ValueBytes::Read(RegistryAccess& registry, Reader read, RegKey hKey, const char* pszName,
+                          uint32_t* plType)
 {
     std::free(m_pbData);
     m_pbData = nullptr;
@@ -39,8 +40,9 @@ uint32_t StoredValue::Read(RegistryAccess& registry, RegKey hKey, const char* ps
         // A string longer than the small buffer is no name a save writes.
         unsigned char abRewritten[2 * SMALL_VALUE_SIZE];
         uint32_t lRewritten = sizeof abRewritten;
-        m_bHeldAsRead = registry.HeldText(reinterpret_cast<const char*>(Data()), Size(), abRewritten, &lRewritten) &&
-                        lRewritten == m_heldText.Size() && std::memcmp(abRewritten, m_heldText.Data(), lRewritten) == 0;
+        m_bHeldAsRead =
+            registry.HeldText(reinterpret_cast<const char*>(Data()), Size(), abRewritten, &lRewritten) &&
+            lRewritten == m_heldText.Size() && std::memcmp(abRewritten, m_heldText.Data(), lRewritten) == 0;
     }
     if (lReturnCode == RESULT_FILE_NOT_FOUND)
         return RESULT_SUCCESS;
@@ -67,8 +69,9 @@ uint32_t ReadStoredParameters(RegistryAccess& registry, RegKey hKey, StoredParam
         ValueProblem& problem = pStored->problems[i];
         problem = ValueProblem::None;
         if (value.Present()) {
-            problem = IsNumber(i) ? DecodeNumber(value.Data(), value.Size(), &NumberOf(pStored->effective, i))
-                                  : DecodeNodeName(value.Data(), value.Size(), pStored->effective.acAdapterNodeName);
+            IpParameterSet& effective = pStored->effective;
+            problem = IsNumber(i) ? DecodeNumber(value.Data(), value.Size(), &NumberOf(effective, i))
+                                  : DecodeNodeName(value.Data(), value.Size(), effective.acAdapterNodeName);
         }
         if (!IsStored(*pStored, i))
             SetDefault(pStored->effective, i);
