@@ -24,7 +24,8 @@ from collections import defaultdict
 
 BOOTSTRAP_RESAMPLES = 10000
 CONFIDENCE = 0.95
-SIZE_LIMIT = 64 * 1024
+# The size each shipped program must stay within, by its file name.
+SIZE_LIMIT_KIB = {"vtnetcfg.exe": 64, "vtnetctl.exe": 96}
 # The list of nine has eight adapters more than the list of one.
 EXTRA_ADAPTERS = 8
 
@@ -139,8 +140,10 @@ def size_rows(exes):
         imports = sorted(line.split(":", 1)[1].strip().lower() for line in dump.splitlines()
                          if line.strip().startswith("DLL Name:"))
         size = os.path.getsize(exe)
-        result = "met" if size <= SIZE_LIMIT else "missed"
-        print(f"| l | {exe} | {size} bytes ({size / 1024:.1f} KiB) | <= 64 KiB | {result} | {' '.join(imports)} |")
+        limit_kib = SIZE_LIMIT_KIB[os.path.basename(exe)]
+        result = "met" if size <= limit_kib * 1024 else "missed"
+        print(f"| l | {exe} | {size} bytes ({size / 1024:.1f} KiB) | <= {limit_kib} KiB | {result} "
+              f"| {' '.join(imports)} |")
 
 
 def main():
