@@ -54,10 +54,12 @@ RATIOS = [
     ("i", "memory: show at end", "peak working set, vtnetctl show at its end", "show_peak_kib",
      "read floor at its end (floor of e)", "floor_read_peak_kib", 1.05),
     ("j", "apply, nine change", "vtnetctl apply FILE, nine adapters whose five values all change",
-     "apply_nine_ms", "nine times open, five RegSetValueExA, close", "floor_write_nine_ms", 1.10),
-    ("j", "apply, nine change, vs reads and writes", "vtnetctl apply FILE, nine adapters whose five values all change",
      "apply_nine_ms", "nine times open, the five read (the name also in UTF-16), five RegSetValueExA, close",
      "floor_apply_nine_ms", 1.10),
+    # Apply must read what it may have to put back, so the floor that only
+    # writes is shown for reference and holds it to nothing.
+    ("j", "apply, nine change, vs writes only", "vtnetctl apply FILE, nine adapters whose five values all change",
+     "apply_nine_ms", "nine times open, five RegSetValueExA, close", "floor_write_nine_ms", None),
     ("k", "test, nine unchanged", "vtnetctl test FILE, nine adapters already as described", "test_nine_ms",
      "nine times open, five RegQueryValueExA, close", "floor_read_nine_ms", 1.10),
 ]
@@ -92,6 +94,8 @@ def bootstrap_median(values, rng):
 
 
 def verdict(low, high, target):
+    if target is None:
+        return "reference"
     if high <= target:
         return "met"
     if low > target:
@@ -118,9 +122,10 @@ def ratio_rows(samples, rng, chart):
         unit = unit_of(sample)
         print(f"| {ident} | {what} | {statistics.median(ours):.1f} {unit} | {against} | "
               f"{statistics.median(theirs):.1f} {unit} | {ratio:.3f} [{low:.3f}, {high:.3f}] | "
-              f"<= {target:.3g} | {result} |")
-        fields = [f"{ident}: {label}", f"{ratio:.4f}", f"{low:.4f}", f"{high:.4f}", f"{target:.4f}",
-                  result.replace(" ", "_")]
+              f"{'none' if target is None else f'<= {target:.3g}'} | {result} |")
+        # gnuplot leaves out a target of NaN.
+        fields = [f"{ident}: {label}", f"{ratio:.4f}", f"{low:.4f}", f"{high:.4f}",
+                  "NaN" if target is None else f"{target:.4f}", result.replace(" ", "_")]
         chart.write("\t".join(fields) + "\n")
 
 
@@ -157,7 +162,8 @@ def main():
           f"shuffled anew for each round. Ratio = measured / held against, taken within each round; "
           f"median over the rounds and 95% percentile bootstrap interval over the rounds "
           f"({BOOTSTRAP_RESAMPLES} resamples). Met: the interval's upper end is within the target; "
-          f"missed: its lower end is beyond it; not resolved: it straddles the target.\n")
+          f"missed: its lower end is beyond it; not resolved: it straddles the target; "
+          f"reference: a floor shown beside another, with no target of its own.\n")
     with open(chart_path, "w", encoding="utf-8") as chart:
         ratio_rows(samples, rng, chart)
     adapter_cost_row(samples, rng)
