@@ -21,9 +21,17 @@ for (const operation of ["test", "set", "whatIf"])
 assert.deepEqual(Object.keys(manifest.exitCodes), ["0", "1", "2", "3", "4", "5", "6", "7"]);
 
 // The embedded schema compiles offline, its canonical property resolved from its own $defs.
+// It admits every value a read can give, accepted or not: any DWORD, a name of
+// up to 31 bytes; nothing but the adapter is required.
 const instance = schemas.instance(manifest);
-assert.ok(instance({ adapter: "2", MTUSize: 9000, _inDesiredState: true }));
-for (const wrong of [{}, { adapter: "0" }, { adapter: "2", MTUSize: 100 }, { adapter: "2", Speed: 1 },
-                     { adapter: "2", AdapterNodeName: "x".repeat(17) }])
+assert.deepEqual(manifest.schema.embedded.required, ["adapter"]);
+for (const admitted of [{ adapter: "2", MTUSize: 9000, _inDesiredState: true }, { adapter: "2" },
+                        { adapter: "3", MTUSize: 70000, BufferCount: 200, BufferSize: 0, HeaderSplitSize: 4294967295,
+                          AdapterNodeName: "x".repeat(31) },
+                        { adapter: "2", MTUSize: 100, AdapterNodeName: "x".repeat(17) }])
+    assert.equal(problems(instance, admitted), "", JSON.stringify(admitted));
+for (const wrong of [{}, { adapter: "0" }, { adapter: "2", Speed: 1 }, { adapter: "2", MTUSize: -1 },
+                     { adapter: "2", BufferCount: 4294967296 }, { adapter: "2", BufferSize: 4096.5 },
+                     { adapter: "2", HeaderSplitSize: "0" }, { adapter: "2", AdapterNodeName: "x".repeat(32) }])
     assert.ok(!instance(wrong), JSON.stringify(wrong));
 console.log(`${manifestPath}: valid`);

@@ -131,6 +131,58 @@ try {
     assert.equal(exported.status, 0, exported.stderr);
     assert.deepEqual(exported.lines.map((line) => line.adapter), ["1", "2"]);
     assert.deepEqual(Object.keys(exported.lines[1]), ["adapter", ...NAMES]);
+
+    // Each value's description tells what the tool accepts, as show gives it.
+    const shown = wine(["vtnetctl.exe", "show", "-1", "--json"]);
+    assert.equal(shown.status, 0, shown.stderr.toString());
+    const properties = manifest.schema.embedded.properties;
+    for (const [name, { min, max, rule }] of Object.entries(JSON.parse(shown.stdout.toString("utf8")).values)) {
+        const accepted = [min !== undefined ? `${min} - ${max}` : undefined, rule].filter((part) => part !== undefined);
+        assert.ok(properties[name].description.startsWith(`Accepted: ${accepted.join(", ")}`), properties[name].description);
+    }
+    assert.match(properties.AdapterNodeName.description, /counted in bytes of the system's ANSI code page/);
+
+    // An adapter storing values no check accepts is read and exported as it is
+    // (operation() holds each line to the instance schema), and fixed by set;
+    // a desired instance the schema admits but a check refuses is still exit 3.
+    const MISCONFIGURED = [70000, 200, 4096, 0, "NODE-0123456789ABCDE"];
+    buildKeys({ 1: STANDARD, 3: MISCONFIGURED });
+    const misconfigured = { adapter: "3", MTUSize: 70000, BufferCount: 200, BufferSize: 4096, HeaderSplitSize: 0,
+                            AdapterNodeName: "NODE-0123456789ABCDE" };
+    const read = operation("get", { adapter: "3" });
+    assert.equal(read.status, 0, read.stderr);
+    assert.deepEqual(read.lines, [misconfigured]);
+    const exportedAll = operation("export", {});
+    assert.equal(exportedAll.status, 0, exportedAll.stderr);
+    assert.deepEqual(exportedAll.lines.map((line) => line.adapter), ["1", "3"]);
+    assert.deepEqual(exportedAll.lines[1], misconfigured);
+
+    for (const [value, message] of [[{ MTUSize: 70000 }, /^MTU Size parameter out of range/],
+                                    [{ BufferCount: 200 }, /^Buffer Count parameter out of range/],
+                                    [{ AdapterNodeName: "NODE-0123456789ABCDE" }, /^Adapter Node Name must be 16 characters/]]) {
+        const desiredWrong = { adapter: "1", ...value };
+        assert.equal(problems(instanceSchema, desiredWrong), "", "the engine passes it on");
+        for (const name of ["test", "set"]) {
+            const result = operation(name, desiredWrong);
+            assert.equal(result.status, 3, `${name} ${JSON.stringify(desiredWrong)}: ${result.stderr}`);
+            assert.deepEqual(result.lines, []);
+            assert.match(JSON.parse(result.stderr.trim()).error, message);
+        }
+    }
+    assert.deepEqual(regQuery("1"), { MTUSize: ["REG_DWORD", "0x5dc"], BufferCount: ["REG_DWORD", "0x10"],
+                                      BufferSize: ["REG_DWORD", "0x800"], HeaderSplitSize: ["REG_DWORD", "0x80"],
+                                      AdapterNodeName: ["REG_SZ", "NODE-0123456789A"] });
+
+    const fix = { adapter: "3", MTUSize: 9000, BufferCount: 32, AdapterNodeName: "VTR4150-ADAPT-03" };
+    const unfixed = operation("test", fix);
+    assert.equal(unfixed.status, 0, unfixed.stderr);
+    assert.deepEqual(unfixed.lines[0], { ...misconfigured, _inDesiredState: false });
+    const fixed = operation("set", fix);
+    assert.equal(fixed.status, 0, fixed.stderr);
+    assert.deepEqual(fixed.lines[1], ["MTUSize", "BufferCount", "AdapterNodeName"]);
+    assert.deepEqual(regQuery("3"), { MTUSize: ["REG_DWORD", "0x2328"], BufferCount: ["REG_DWORD", "0x20"],
+                                      BufferSize: ["REG_DWORD", "0x1000"], HeaderSplitSize: ["REG_DWORD", "0x0"],
+                                      AdapterNodeName: ["REG_SZ", "VTR4150-ADAPT-03"] });
     console.log("vtnetctl as a DSC resource: every operation as the engine runs it");
 } finally {
     buildKeys({});
