@@ -374,7 +374,8 @@ TEST_F(ConsoleSetTest, WithoutAnAdapterTheFirstOfNineBoundIsSet)
     ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
     EXPECT_EQ(*platform.registry.Find(ParametersPath('2'), "MTUSize"), Dword(9000));
     EXPECT_EQ(*Stored("MTUSize"), Dword(1500));
-    EXPECT_EQ(platform.registry.OpenAttempts(), (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('2')}));
+    EXPECT_EQ(platform.registry.OpenAttempts(),
+              (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('2')}));
 }
 
 TEST_F(ConsoleSetTest, AnotherComputerIsReachedThroughItsRegistryOrReportedUnreachable)

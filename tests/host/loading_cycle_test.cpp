@@ -163,7 +163,8 @@ TEST_F(LoadingCycleTest, DiscoveryTakesTheFirstOfNineEntries)
     EXPECT_EQ(h.registry.OpenAttempts(), (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('8')}));
     EXPECT_EQ(h.state.cAdapterNumber, '8');
     EXPECT_EQ(h.dialog.Field(IDC_ADAPTER_NUMBER), "8");
-    EXPECT_EQ(ParameterFieldTexts(), (std::vector<std::string>{"1500", "64", "2048", "128", "NODE-0123456789A"}));
+    EXPECT_EQ(ParameterFieldTexts(),
+              (std::vector<std::string>{"1500", "64", "2048", "128", "NODE-0123456789A"}));
     EXPECT_TRUE(h.dialog.reports.empty());
 }
 
