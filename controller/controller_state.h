@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
+#include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 
 // Open attempts one probe may make: enough to visit each of '1' to '9' once.
-constexpr uint16_t ADAPTER_PROBE_BUDGET = 9;
+constexpr uint16_t ADAPTER_PROBE_BUDGET = DRIVER_ADAPTER_COUNT;
 
 // What outlives the handling of one dialog message. The program holds one
 // for the whole run; nothing of it is ever stored.

@@ -21,9 +21,16 @@ using RegPath = char[REG_PATH_SIZE];
 constexpr const char* BIND_VALUE_NAME = "Bind";
 // The first binding entry names its adapter in this byte.
 constexpr std::size_t BIND_ADAPTER_CHAR_INDEX = 16;
+// The driver binds at most nine adapters, one entry each ("\Device\VTR41NETx"
+// and its NUL) and a NUL that ends the list: the longest list it writes.
+constexpr char BIND_ENTRY_TEMPLATE[] = "\\Device\\VTR41NETx";
+constexpr std::size_t DRIVER_ADAPTER_COUNT = 9;
+constexpr std::size_t BIND_DATA_SIZE = DRIVER_ADAPTER_COUNT * sizeof BIND_ENTRY_TEMPLATE + 1;
 
 static_assert(REG_PATH_SIZE == 55, "54 characters and the terminator");
 static_assert(PARAMETERS_PATH_TEMPLATE[ADAPTER_CHAR_INDEX] == 'x', "placeholder position");
+static_assert(BIND_ENTRY_TEMPLATE[BIND_ADAPTER_CHAR_INDEX] == 'x', "placeholder position");
+static_assert(BIND_DATA_SIZE == 163, "nine entries of 18 bytes and the list's NUL");
 
 // A fresh copy of the template, so no earlier adapter character remains.
 void CopyPathTemplate(RegPath& acRegPath);

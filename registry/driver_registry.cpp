@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "params/text_buffer.h"
-
 namespace {
 
 // Reads a value into a buffer of lSize bytes; *plBytes gets the bytes stored.
@@ -25,13 +23,15 @@ uint32_t OpenLinkageKey(RegistryAccess& registry, KeyAccess access, RegKey& hKey
 
 uint32_t ReadBindAdapter(RegistryAccess& registry, RegKey hKey, char* pcAdapter)
 {
-    TextBuffer acBuffer;
+    // Room for the longest list, on the stack: one read as ever, with no
+    // heap and no second call that the value could outgrow in between.
+    char acBind[BIND_DATA_SIZE];
     uint32_t lValueSize = 0;
     const uint32_t lReturnCode =
-        ReadBytes(registry, hKey, BIND_VALUE_NAME, acBuffer, sizeof acBuffer, &lValueSize);
+        ReadBytes(registry, hKey, BIND_VALUE_NAME, acBind, sizeof acBind, &lValueSize);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
-    return AdapterFromBindData(acBuffer, lValueSize, registry.LeadBytes(), pcAdapter);
+    return AdapterFromBindData(acBind, lValueSize, registry.LeadBytes(), pcAdapter);
 }
 
 uint32_t OpenParametersKey(RegistryAccess& registry, KeyAccess access, RegKey& hKey,

@@ -13,7 +13,10 @@
 
 uint32_t OpenLinkageKey(RegistryAccess& registry, KeyAccess access, RegKey& hKey);
 
-// Reads "Bind" from the open Linkage key and yields the adapter it names.
+// Reads "Bind" from the open Linkage key and yields the adapter its first
+// entry names. The whole list is read, up to the driver's longest
+// (BIND_DATA_SIZE bytes); longer data is no list the driver writes and fails
+// with RESULT_MORE_DATA.
 uint32_t ReadBindAdapter(RegistryAccess& registry, RegKey hKey, char* pcAdapter);
 
 // Opens the key acRegPath names. A path whose adapter character is not

@@ -120,6 +120,14 @@ FixtureValue Raw(const char* pszName, DWORD dwType, const std::string& strBytes)
     return FixtureValue{pszName, StoredValue{dwType, strBytes}};
 }
 
+std::string BindList(const std::string& strAdapters)
+{
+    std::string strBytes;
+    for (char cAdapter : strAdapters)
+        strBytes += std::string("\\Device\\VTR41NET") + cAdapter + '\0';
+    return strBytes + '\0';
+}
+
 void RemoveDriverTree()
 {
     for (const std::string& strService : DriverServiceNames()) {

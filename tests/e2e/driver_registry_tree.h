@@ -37,6 +37,9 @@ FixtureValue Dword(const char* pszName, DWORD dwValue);
 // The text and its terminator, as a REG_SZ.
 FixtureValue Text(const char* pszName, const std::string& strText);
 FixtureValue Raw(const char* pszName, DWORD dwType, const std::string& strBytes);
+// The bytes of a REG_MULTI_SZ "Bind": one "\Device\VTR41NETn" entry per
+// adapter, in the order given.
+std::string BindList(const std::string& strAdapters);
 
 // Removes every driver key, then creates the fixture's keys and values.
 void BuildDriverTree(const std::vector<FixtureKey>& fixture);

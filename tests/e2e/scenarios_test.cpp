@@ -412,7 +412,13 @@ std::vector<Scenario> AllScenarios()
         {"discovery_bind_missing", {{"VTR41NET\\Linkage", {}}, StandardAdapter('2')},
          {ReportsOpenKey(ERROR_CODE_MISSING), Shows(EMPTY_FIELDS), Press(IDC_CANCEL), Ends()},
          NOTHING_WRITTEN, "\"{exe}\""},
-        {"discovery_bind_over_128_bytes", {Binding(std::string(129, '2'), REG_BINARY), StandardAdapter('2')},
+        // Nine adapters, the most the driver binds: the first entry's is edited.
+        {"discovery_bind_of_nine_entries",
+         {Binding(BindList("812345679")), StandardAdapter('1'), StandardAdapter('8')},
+         {Loaded(StandardFields('8')), SetAll(VALID_TYPED), Press(IDC_OK), Ends()},
+         SavedWrites('8', VALID_TYPED), "\"{exe}\""},
+        {"discovery_bind_over_nine_entries",
+         {Binding(std::string(164, '2'), REG_BINARY), StandardAdapter('2')},
          {ReportsOpenKey(ERROR_CODE_MORE_DATA), Shows(EMPTY_FIELDS), Press(IDC_CANCEL), Ends()},
          NOTHING_WRITTEN, "\"{exe}\""},
         // No key stays open after a failed Bind: a save afterwards writes nowhere.

@@ -592,6 +592,7 @@ TEST_F(Vtnetctl, BindNamesTheOnlyAdapterTried)
     };
     const std::string strShortBind = std::string("\\Dev\0\0", 6);
     const std::string strBackslashBind = std::string("\\Device\\VTR41NET\\") + '\0' + '\0';
+    const FixtureKey nineBound = Linkage(BindList("312456789"));
     const Case cases[] = {
         {"bound adapter shown", {BindsTo('3'), Standard('2'), Standard('3')}, "show", EXIT_OK,
          {"VTR41NET3\\Parameters"}},
@@ -607,6 +608,12 @@ TEST_F(Vtnetctl, BindNamesTheOnlyAdapterTried)
          {"\"Bind\"", "error 13", SystemText(13)}},
         {"Bind names a backslash", {Linkage(strBackslashBind), Standard('3')}, "show",
          EXIT_NOT_READABLE, {"\"Bind\"", "error 13"}},
+        {"nine adapters bound, the first shown", {nineBound, Standard('1'), Standard('3')}, "show", EXIT_OK,
+         {"VTR41NET3\\Parameters"}},
+        {"nine adapters bound, the first set", {nineBound, Standard('1'), Standard('3')}, "set MTUSize=1400",
+         EXIT_OK, {"VTR41NET3\\Parameters"}, {Dword("MTUSize", 1400)}},
+        {"Bind longer than nine entries", {Linkage(BindList("3124567891")), Standard('3')}, "show",
+         EXIT_NOT_READABLE, {"\"Bind\"", "error 234"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszWhat);

@@ -175,10 +175,18 @@ void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter)
 
 std::vector<unsigned char> BindData(char cAdapter)
 {
-    // REG_MULTI_SZ of one entry: "\Device\VTR41NET" is 16 characters.
-    const std::string strEntry = std::string("\\Device\\VTR41NET") + cAdapter;
-    std::vector<unsigned char> abData(strEntry.begin(), strEntry.end());
-    abData.push_back(0);
+    return BindListData(std::string(1, cAdapter));
+}
+
+std::vector<unsigned char> BindListData(const std::string& strAdapters)
+{
+    // REG_MULTI_SZ: "\Device\VTR41NET" is 16 characters.
+    std::vector<unsigned char> abData;
+    for (char cAdapter : strAdapters) {
+        const std::string strEntry = std::string("\\Device\\VTR41NET") + cAdapter;
+        abData.insert(abData.end(), strEntry.begin(), strEntry.end());
+        abData.push_back(0);
+    }
     abData.push_back(0);
     return abData;
 }

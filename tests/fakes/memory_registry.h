@@ -99,5 +99,7 @@ void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter);
 bool Cp932LeadByte(unsigned char b);
 // "Bind" data whose first entry names the adapter, as the driver writes it.
 std::vector<unsigned char> BindData(char cAdapter);
+// "Bind" data of one entry per adapter, in the order given.
+std::vector<unsigned char> BindListData(const std::string& strAdapters);
 
 #endif

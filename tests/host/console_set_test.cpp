@@ -354,7 +354,7 @@ TEST_F(ConsoleSetTest, NoOtherAdapterIsEverTried)
     std::vector<unsigned char> abNulAt16 = BindData('1');
     abNulAt16[16] = 0;
     for (const BindCase& bind : {BindCase{{'\\', 'D'}, 13}, BindCase{abNulAt16, 13},
-                                 BindCase{std::vector<unsigned char>(129, 'x'), 234}}) {
+                                 BindCase{std::vector<unsigned char>(164, 'x'), 234}}) {
         platform.registry = MemoryRegistry();
         StoreSampleAdapter(platform.registry, '1');
         platform.registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, bind.abData);
@@ -364,6 +364,18 @@ TEST_F(ConsoleSetTest, NoOtherAdapterIsEverTried)
             << run.strErr;
         EXPECT_EQ(platform.registry.OpenAttempts(), (std::vector<std::string>{LINKAGE_PATH_TEXT}));
     }
+}
+
+TEST_F(ConsoleSetTest, WithoutAnAdapterTheFirstOfNineBoundIsSet)
+{
+    StoreSampleAdapter(platform.registry, '2');
+    platform.registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, BindListData("213456789"));
+    const ToolRun run = Run({"set", "MTUSize=9000"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_EQ(*platform.registry.Find(ParametersPath('2'), "MTUSize"), Dword(9000));
+    EXPECT_EQ(*Stored("MTUSize"), Dword(1500));
+    EXPECT_EQ(platform.registry.OpenAttempts(),
+              (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('2')}));
 }
 
 TEST_F(ConsoleSetTest, AnotherComputerIsReachedThroughItsRegistryOrReportedUnreachable)

@@ -155,21 +155,43 @@ TEST(DriverRegistry, AnUnsafeAdapterCharacterNeverReachesTheRegistry)
     EXPECT_TRUE(registry.OpenAttempts().empty());
 }
 
-TEST(DriverRegistry, BindIsReadWithRoomForOneHundredTwentyEightBytes)
+std::vector<unsigned char> Padded(std::vector<unsigned char> abData, std::size_t nBytes)
 {
+    abData.resize(nBytes, 'z');
+    return abData;
+}
+
+// "Bind" is read whole up to the driver's longest list, nine entries of 18
+// bytes and the list's NUL; byte 16 names the adapter, whatever follows it.
+TEST(DriverRegistry, BindIsReadWholeUpToNineEntries)
+{
+    const std::vector<unsigned char> abEight = BindListData("41235678");
+    const std::vector<unsigned char> abNine = BindListData("412356789");
+    ASSERT_EQ(abEight.size(), 145u);
+    ASSERT_EQ(abNine.size(), 163u);
     const struct {
-        std::size_t nBytes;
+        const char* pszWhat;
+        std::vector<unsigned char> abData;
         uint32_t lExpectedCode;
-    } cases[] = {{128, RESULT_SUCCESS}, {129, RESULT_MORE_DATA}};
+    } cases[] = {
+        {"17 bytes", Padded(BindData('4'), 17), RESULT_SUCCESS},
+        {"128 bytes", Padded(BindData('4'), 128), RESULT_SUCCESS},
+        {"129 bytes", Padded(BindData('4'), 129), RESULT_SUCCESS},
+        {"eight entries", abEight, RESULT_SUCCESS},
+        {"nine entries", abNine, RESULT_SUCCESS},
+        {"nine entries, the first a backslash", BindListData("\\12345678"), RESULT_INVALID_DATA},
+        {"nine entries and a byte", Padded(abNine, 164), RESULT_MORE_DATA},
+        {"a tenth entry", BindListData("4123567891"), RESULT_MORE_DATA},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
         MemoryRegistry registry;
-        std::vector<unsigned char> abData = BindData('4');
-        abData.resize(c.nBytes, 'z');
-        registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, abData);
+        registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, c.abData);
         RegKey hKey = NO_KEY;
         ASSERT_EQ(OpenLinkageKey(registry, KeyAccess::All, hKey), RESULT_SUCCESS);
         char cAdapter = '\0';
-        EXPECT_EQ(ReadBindAdapter(registry, hKey, &cAdapter), c.lExpectedCode) << c.nBytes;
+        EXPECT_EQ(ReadBindAdapter(registry, hKey, &cAdapter), c.lExpectedCode);
+        EXPECT_EQ(cAdapter, c.lExpectedCode == RESULT_SUCCESS ? '4' : '\0');
         CloseOpenKey(registry, hKey);
         EXPECT_EQ(hKey, NO_KEY);
         EXPECT_EQ(registry.OpenKeyCount(), 0u);

@@ -154,6 +154,20 @@ TEST_F(LoadingCycleTest, DiscoveryReadsBindOnceAndClosesTheLinkageKey)
     EXPECT_TRUE(h.dialog.reports.empty());
 }
 
+TEST_F(LoadingCycleTest, DiscoveryTakesTheFirstOfNineEntries)
+{
+    SetBind(BindListData("812345679"));
+    AddAdapter('1');
+    AddAdapter('8');
+    h.Start("");
+    EXPECT_EQ(h.registry.OpenAttempts(), (std::vector<std::string>{LINKAGE_PATH_TEXT, ParametersPath('8')}));
+    EXPECT_EQ(h.state.cAdapterNumber, '8');
+    EXPECT_EQ(h.dialog.Field(IDC_ADAPTER_NUMBER), "8");
+    EXPECT_EQ(ParameterFieldTexts(),
+              (std::vector<std::string>{"1500", "64", "2048", "128", "NODE-0123456789A"}));
+    EXPECT_TRUE(h.dialog.reports.empty());
+}
+
 TEST_F(LoadingCycleTest, AnAdvancePastTheLastCodeDiscoversAgain)
 {
     SetBind(BindData('2'));
@@ -204,10 +218,11 @@ TEST_P(DiscoveryFailureTest, ReportsOnceAndTriesNoAdapter)
     EXPECT_TRUE(h.registry.Writes().empty());
 }
 
+// Longer than nine entries, the most the driver binds.
 std::vector<unsigned char> OversizeBind()
 {
-    std::vector<unsigned char> abData = BindData('1');
-    abData.resize(129, 'z');
+    std::vector<unsigned char> abData = BindListData("123456789");
+    abData.push_back('z');
     return abData;
 }
 

@@ -60,6 +60,9 @@ protected:
     RegKey hKey = NO_KEY;
 };
 
+// Room for the largest read the table asks for.
+constexpr std::size_t READ_BUFFER_BYTES = 256;
+
 struct ReadCase {
     const char* pszName;
     DWORD dwType;
@@ -78,7 +81,7 @@ TEST_P(ReadValueTest, AnswersWithTheCodeAndTheBytesStored)
     const ReadCase& c = GetParam();
     Store("Value", c.dwType, c.strStored, c.dwStoredSize);
 
-    std::vector<char> acBuffer(128, '#');
+    std::vector<char> acBuffer(READ_BUFFER_BYTES, '#');
     uint32_t lType = 0;
     uint32_t lSize = c.lBufferSize;
     EXPECT_EQ(registry.ReadValue(hKey, "Value", &lType, acBuffer.data(), &lSize), c.lExpectedCode);
@@ -87,7 +90,7 @@ TEST_P(ReadValueTest, AnswersWithTheCodeAndTheBytesStored)
         EXPECT_EQ(lType, c.dwType);
         EXPECT_EQ(std::string(acBuffer.data(), lSize), c.strStored.substr(0, lSize));
     } else {
-        EXPECT_EQ(acBuffer, std::vector<char>(128, '#'));
+        EXPECT_EQ(acBuffer, std::vector<char>(READ_BUFFER_BYTES, '#'));
     }
 }
 
@@ -103,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FourByteBinary", REG_BINARY, "\x01\x02\x03\x04", 4, 4, 0, 4, true},
         ReadCase{"Name31", REG_SZ, std::string(31, 'n') + '\0', 32, 32, 0, 32, true},
         ReadCase{"Name32", REG_SZ, std::string(32, 'n') + '\0', 33, 32, 234, 33, false},
-        ReadCase{"Bind128", REG_MULTI_SZ, std::string(126, 'b') + std::string(2, '\0'), 128, 128, 0, 128, true},
-        ReadCase{"Bind129", REG_MULTI_SZ, std::string(127, 'b') + std::string(2, '\0'), 129, 128, 234, 129, false}),
+        // "Bind" of nine entries is 163 bytes in the code page, twice that held.
+        ReadCase{"Bind163", REG_MULTI_SZ, std::string(161, 'b') + std::string(2, '\0'), 163, 163, 0, 163, true},
+        ReadCase{"Bind164", REG_MULTI_SZ, std::string(162, 'b') + std::string(2, '\0'), 164, 163, 234, 164, false}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
 TEST_F(ScratchKey, AMissingValueOrKeyIsNotFound)
