@@ -77,8 +77,9 @@ TEST_F(ConsoleDesiredTest, JsonTellsEachLevelWhatChangesAndTheRestart)
                                0),
               0u)
         << run.strOut;
-    EXPECT_NE(run.strOut.find("\"inDesiredState\":false,\"values\":{\"MTUSize\":{\"old\":1500,\"new\":9000,"
-                              "\"changed\":true},\"BufferCount\":{\"old\":64,\"new\":64,\"changed\":false}"),
+    EXPECT_NE(run.strOut.find("\"inDesiredState\":false,\"values\":{\"MTUSize\":{\"old\":1500,\"stored\":true,\"new\":9000,"
+                              "\"changed\":true},\"BufferCount\":{\"old\":64,\"stored\":true,\"new\":64,"
+                              "\"changed\":false}"),
               std::string::npos);
     ASSERT_EQ(Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS).nExit, EXIT_OK);
     const ToolRun again = Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS);
