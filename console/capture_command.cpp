@@ -1,5 +1,7 @@
 // capture: the desired-state file that describes this machine's adapters as
-// they are, each value as a save would store it.
+// they are, each value as a save would store it. What the file cannot say
+// exactly is said on standard error, so that nobody takes the file for more
+// than it is: a value left out, and an absent value that apply will store.
 #include "console/adapter_reads.h"
 #include "console/commands.h"
 #include "console/exit_codes.h"
@@ -8,6 +10,7 @@
 #include "console/value_problems.h"
 #include "desired/adapter_states.h"
 #include "params/parameter_checks.h"
+#include "params/parameter_table.h"
 #include "registry/driver_registry.h"
 
 namespace {
@@ -18,10 +21,30 @@ void WriteCapturedFile(CommandSession& session, const AdapterStates& states)
     json.BeginObject().Key("adapters").BeginArray();
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
         json.BeginObject();
-        WriteInstanceJson(json, states.adapters[n].cAdapter, states.adapters[n].stored.effective);
+        WriteStoredInstanceJson(json, states.adapters[n].cAdapter, states.adapters[n].stored);
         json.EndObject();
     }
     json.EndArray().EndObject().End();
+}
+
+// A warning line for each value that is left out or absent.
+void WarnOfValuesNotHeld(CommandSession& session, const AdapterState& state)
+{
+    const IpParameterSet defaults = DefaultParameterSet();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        const char* pszInexact = InexactText(state.stored, i);
+        if (pszInexact == nullptr && state.stored.values[i].Present())
+            continue;
+        Writer& err = session.Error().Text("warning: adapter ").Char(state.cAdapter).Text(": ");
+        err.Text(ParameterValueName(i));
+        if (pszInexact != nullptr) {
+            err.Text(" is left out, since it cannot be given as stored: ").Text(pszInexact).Line();
+            continue;
+        }
+        err.Text(" is absent: the file gives its default, ");
+        WriteValueText(err, defaults, i);
+        err.Text(", which apply will store").Line();
+    }
 }
 
 }  // namespace
@@ -37,6 +60,7 @@ int RunCaptureCommand(const CommandLine& line, CommandSession& session)
         if (nFailedCheck != CHECKS_PASSED)
             session.Error().Text("warning: adapter ").Char(states.adapters[n].cAdapter)
                 .Text(" is captured as it is, though it fails a check: ").Text(CheckMessageText(nFailedCheck)).Line();
+        WarnOfValuesNotHeld(session, states.adapters[n]);
     }
     WriteCapturedFile(session, states);
     return EXIT_OK;

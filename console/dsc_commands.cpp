@@ -125,12 +125,13 @@ void WriteChangedNames(CommandSession& session, const ChangePlan& plan)
     json.EndArray().End();
 }
 
-// One line: the instance as the adapter holds it.
+// One line: the instance as the adapter holds it, a value it cannot give
+// exactly left out.
 void WriteStoredInstance(CommandSession& session, const AdapterState& state)
 {
     JsonWriter json(session.out, session.platform);
     json.BeginObject();
-    WriteInstanceJson(json, state.cAdapter, state.stored.effective);
+    WriteStoredInstanceJson(json, state.cAdapter, state.stored);
     json.EndObject().End();
 }
 
@@ -171,8 +172,12 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
     }
     JsonWriter json(session.out, session.platform);
     json.BeginObject();
-    // test answers with the state found; set and what-if with the state left.
-    WriteInstanceJson(json, state.cAdapter, mode == DscMode::Test ? state.stored.effective : state.desired.set);
+    // test answers with the state found, as get gives it; set and what-if
+    // with the state left.
+    if (mode == DscMode::Test)
+        WriteStoredInstanceJson(json, state.cAdapter, state.stored);
+    else
+        WriteInstanceJson(json, state.cAdapter, state.desired.set);
     if (mode == DscMode::Test)
         json.Key("_inDesiredState").Bool(state.plan.nWrites == 0);
     if (mode != DscMode::Test && state.plan.nWrites != 0) {

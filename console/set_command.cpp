@@ -67,7 +67,7 @@ void WriteSetJson(CommandSession& session, const SetResult& result)
     json.Key("changed").Bool(result.plan.nWrites != 0);
     json.Key("restartNeeded").Bool(bRestart);
     json.Key("values");
-    WriteChangesJson(json, result.stored.effective, result.desired, result.plan);
+    WriteChangesJson(json, result.stored, result.desired, result.plan);
     if (bRestart)
         json.Key("restartNote").String(RESTART_TEXT);
     json.EndObject().End();

@@ -64,7 +64,7 @@ void WriteStatesJson(CommandSession& session, const CommandLine& line, const Ada
         FormKeyName(state.acRegPath, acKey);
         json.BeginObject().Key("adapter").String(&state.cAdapter, 1).Key("key").String(acKey);
         json.Key("inDesiredState").Bool(state.plan.nWrites == 0).Key("values");
-        WriteChangesJson(json, state.stored.effective, state.desired.set, state.plan);
+        WriteChangesJson(json, state.stored, state.desired.set, state.plan);
         json.EndObject();
     }
     json.EndArray().EndObject().End();

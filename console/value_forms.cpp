@@ -117,13 +117,47 @@ void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
     writer.Line();
 }
 
-void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set)
+namespace {
+
+// The instance's values, all of them or, with pStored, those it gives exactly.
+void WriteInstanceValuesJson(JsonWriter& json, char cAdapter, const IpParameterSet& set,
+                             const StoredParameters* pStored)
 {
     json.Key("adapter").String(&cAdapter, 1);
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        if (pStored != nullptr && InexactText(*pStored, i) != nullptr)
+            continue;
         json.Key(ParameterValueName(i));
         WriteValueJson(json, set, i);
     }
+}
+
+// The value as a load reads it, under pszKey, then whether the registry
+// holds it or it is the default.
+void WriteReadValueJson(JsonWriter& json, const StoredParameters& stored, std::size_t i, const char* pszKey)
+{
+    json.Key(pszKey);
+    WriteValueJson(json, stored.effective, i);
+    json.Key("stored").Bool(IsStored(stored, i));
+}
+
+}  // namespace
+
+void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set)
+{
+    WriteInstanceValuesJson(json, cAdapter, set, nullptr);
+}
+
+const char* InexactText(const StoredParameters& stored, std::size_t i)
+{
+    if (stored.problems[i] != ValueProblem::None)
+        return UnreadableText(stored.problems[i]);
+    return stored.values[i].HeldAsRead() ? nullptr : HELD_BEYOND_ANSI_TEXT;
+}
+
+void WriteStoredInstanceJson(JsonWriter& json, char cAdapter, const StoredParameters& stored)
+{
+    WriteInstanceValuesJson(json, cAdapter, stored.effective, &stored);
 }
 
 void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter)
@@ -190,13 +224,13 @@ void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const 
         writer.Text(" (").Text(HELD_BEYOND_ANSI_TEXT).Text(")");
 }
 
-void WriteChangesJson(JsonWriter& json, const IpParameterSet& old, const IpParameterSet& desired,
+void WriteChangesJson(JsonWriter& json, const StoredParameters& old, const IpParameterSet& desired,
                       const ChangePlan& plan)
 {
     json.BeginObject();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        json.Key(ParameterValueName(i)).BeginObject().Key("old");
-        WriteValueJson(json, old, i);
+        json.Key(ParameterValueName(i)).BeginObject();
+        WriteReadValueJson(json, old, i, "old");
         json.Key("new");
         WriteValueJson(json, desired, i);
         json.Key("changed").Bool(plan.abWrite[i]).EndObject();
@@ -214,9 +248,8 @@ void WriteValuesJson(JsonWriter& json, const StoredParameters& stored)
         char acOther[16];
         char acProblem[PROBLEM_TEXT_SIZE];
         DescribeValueProblem(stored, i, acProblem);
-        json.Key(ParameterValueName(i)).BeginObject().Key("value");
-        WriteValueJson(json, stored.effective, i);
-        json.Key("stored").Bool(IsStored(stored, i));
+        json.Key(ParameterValueName(i)).BeginObject();
+        WriteReadValueJson(json, stored, i, "value");
         json.Key("type").StringOrNull(value.Present() ? TypeName(value.Type(), acOther) : nullptr);
         json.Key("unreadable").StringOrNull(UnreadableText(stored.problems[i]));
         json.Key("problem").StringOrNull(acProblem[0] != '\0' ? acProblem : nullptr);

@@ -42,6 +42,15 @@ void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
 // An instance of the desired state: "adapter" and the five values.
 void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set);
 
+// Why value i cannot be given as the registry holds it: its unreadable form
+// or HELD_BEYOND_ANSI_TEXT; nullptr when it can, or is absent.
+const char* InexactText(const StoredParameters& stored, std::size_t i);
+
+// The instance as the adapter holds it: each value InexactText finds is left
+// out, since any value given would be a stand-in that an apply would write;
+// an absent one is given its default, which is what a save stores.
+void WriteStoredInstanceJson(JsonWriter& json, char cAdapter, const StoredParameters& stored);
+
 // The "computer" and "adapter" members every document starts with.
 void WriteTargetJson(JsonWriter& json, const char* pszComputer, char cAdapter);
 
@@ -64,8 +73,9 @@ constexpr const char* HELD_BEYOND_ANSI_TEXT = "beyond ANSI";
 // form the plan writes: (absent), (unreadable), its type or (beyond ANSI).
 void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const ChangePlan& plan, std::size_t i);
 
-// The "values" object of a change: old, new and changed for each of the five.
-void WriteChangesJson(JsonWriter& json, const IpParameterSet& old, const IpParameterSet& desired,
+// The "values" object of a change: old, stored (as in show), new and
+// changed for each of the five.
+void WriteChangesJson(JsonWriter& json, const StoredParameters& old, const IpParameterSet& desired,
                       const ChangePlan& plan);
 
 // show's table of the five values, each value's problems, what is

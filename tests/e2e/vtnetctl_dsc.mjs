@@ -81,6 +81,21 @@ function operation(name, instance) {
 
 try {
     const STANDARD = [1500, 16, 2048, 128, "NODE-0123456789A"];
+    // A name beyond the ANSI code page, stored by reg.exe in UTF-16: any text
+    // given for it would be a stand-in, so get, export and test's state leave
+    // it out, and each line still meets the instance schema.
+    buildKeys({ 1: STANDARD, 2: [1500, 16, 2048, 128, "\u0416OLE-ADAPTER-001"] });
+    const held = { adapter: "2", MTUSize: 1500, BufferCount: 16, BufferSize: 2048, HeaderSplitSize: 128 };
+    const beyond = operation("get", { adapter: "2" });
+    assert.equal(beyond.status, 0, beyond.stderr);
+    assert.deepEqual(beyond.lines, [held]);
+    const beyondExported = operation("export", {});
+    assert.equal(beyondExported.status, 0, beyondExported.stderr);
+    assert.deepEqual(beyondExported.lines[1], held);
+    const beyondTest = operation("test", { adapter: "2", AdapterNodeName: "NODE-0123456789A" });
+    assert.equal(beyondTest.status, 0, beyondTest.stderr);
+    assert.deepEqual(beyondTest.lines, [{ ...held, _inDesiredState: false }, ["AdapterNodeName"]]);
+
     buildKeys({ 1: STANDARD, 2: STANDARD });
     const desired = { adapter: "2", MTUSize: 9000, BufferSize: 4096, AdapterNodeName: "VTR4150-ADAPT-02" };
 

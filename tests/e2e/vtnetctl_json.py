@@ -149,10 +149,11 @@ def values_doc(mtu, count, size, split, name):
     return {name: {**entries[name], **limits[name]} for name in limits}
 
 
-def changes_doc(*changes):
-    """set's "values": (old, new, changed) for each of the five."""
+def changes_doc(*changes, defaults=()):
+    """set's "values": (old, new, changed) for each of the five; "stored" is
+    false for the values named in defaults, whose old value is the default."""
     names = ("MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize", "AdapterNodeName")
-    return {name: {"old": old, "new": new, "changed": changed}
+    return {name: {"old": old, "stored": name not in defaults, "new": new, "changed": changed}
             for name, (old, new, changed) in zip(names, changes)}
 
 
@@ -189,30 +190,33 @@ ADAPTER_2_VALUES = values_doc(
 ADAPTER_3 = five(1500, 16, 2048, 128, ESCAPED_NAME)
 
 
-class JsonDocuments(unittest.TestCase):
+class DocumentTest(unittest.TestCase):
+    """Runs of vtnetctl whose one document Python's json reads."""
     maxDiff = None
 
+    def document(self, *args, returncode=0):
+        """Runs vtnetctl; it must end with the code, one JSON document, in
+        UTF-8, on one line of standard output, and nothing on standard error."""
+        result = wine(VTNETCTL, *args)
+        self.assertEqual(result.returncode, returncode, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertTrue(result.stdout.endswith(b"}\r\n"), result.stdout)
+        self.assertNotIn(b"\n", result.stdout[:-1])
+        return json.loads(result.stdout.decode("utf-8"))
+
+    def assertDocument(self, args, expected, returncode=0):
+        actual = self.document(*args, returncode=returncode)
+        self.assertEqual(settle_texts(actual, expected), expected)
+        return actual
+
+
+class JsonDocuments(DocumentTest):
     def setUp(self):
         build_keys({"VTR41NET\\Linkage": bind("1"), "VTR41NET1\\Parameters": ADAPTER_1,
                     "VTR41NET2\\Parameters": ADAPTER_2, "VTR41NET3\\Parameters": ADAPTER_3})
 
     def tearDown(self):
         build_keys({})
-
-    def document(self, *args):
-        """Runs vtnetctl; it must succeed with one JSON document, in UTF-8, on
-        one line of standard output, and nothing on standard error."""
-        result = wine(VTNETCTL, *args)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr, b"")
-        self.assertTrue(result.stdout.endswith(b"}\r\n"), result.stdout)
-        self.assertNotIn(b"\n", result.stdout[:-1])
-        return json.loads(result.stdout.decode("utf-8"))
-
-    def assertDocument(self, args, expected):
-        actual = self.document(*args)
-        self.assertEqual(settle_texts(actual, expected), expected)
-        return actual
 
     def test_show(self):
         for args, adapter, values in ((["show", "--json"], "1", ADAPTER_1_VALUES),
@@ -271,10 +275,12 @@ class JsonDocuments(unittest.TestCase):
         changes = ((8192, 1500, True), (16, 16, True), (4096, 4096, True), (0, 0, False),
                    ("", "", True))
         args = ["set", "-2", "MTUSize=1500", "AdapterNodeName=", "--json"]
-        self.assertDocument(args + ["--what-if"], set_doc("2", True, True, True, changes_doc(*changes)))
+        defaults = ("MTUSize", "BufferSize", "AdapterNodeName")
+        self.assertDocument(args + ["--what-if"],
+                            set_doc("2", True, True, True, changes_doc(*changes, defaults=defaults)))
         self.assertEqual(exported_values("2"), before)
 
-        self.assertDocument(args, set_doc("2", False, True, True, changes_doc(*changes)))
+        self.assertDocument(args, set_doc("2", False, True, True, changes_doc(*changes, defaults=defaults)))
         self.assertEqual(exported_values("2"), stored_five(1500, 16, 4096, 0, ""))
 
         unchanged = [(new, new, False) for _, new, _ in changes]
@@ -309,6 +315,39 @@ class JsonDocuments(unittest.TestCase):
             changes_doc((8192, 8192, False), (16, 32, True), (2048, 4096, True),
                         (128, 0, True), (NODE_NAME, "", True))))
         self.assertEqual(exported_values("1"), stored_five(8192, 32, 4096, 0, ""))
+
+
+class DesiredStateDocuments(DocumentTest):
+    """test and apply of a file that leaves out a value the adapter lacks:
+    apply stores its default, as a save would, and "stored" says why an old
+    value equal to the new one is written."""
+
+    def setUp(self):
+        build_keys({"VTR41NET2\\Parameters": {name: data for name, data in ADAPTER_1.items()
+                                               if name != "HeaderSplitSize"}})
+        self.file = os.path.join(TEMP_DIR, "desired.json")
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "2", "MTUSize": 1500}]}, f)
+
+    def tearDown(self):
+        build_keys({})
+
+    def state_doc(self, what_if, changed, values):
+        return {"computer": None, "whatIf": what_if, "inDesiredState": not changed, "changed": changed,
+                "restartNeeded": changed, "adapters": [
+                    {"adapter": "2", "key": KEY_NAME.format("2"), "inDesiredState": not changed,
+                     "values": values}]}
+
+    def test_absent_value_is_written_with_its_default(self):
+        differs = changes_doc((9000, 1500, True), (16, 16, False), (2048, 2048, False), (0, 0, True),
+                              (NODE_NAME, NODE_NAME, False), defaults=("HeaderSplitSize",))
+        file_arg = windows_path(self.file)
+        self.assertDocument(["test", file_arg, "--json"], self.state_doc(True, True, differs), returncode=7)
+        self.assertDocument(["apply", file_arg, "--json"], self.state_doc(False, True, differs))
+        self.assertEqual(exported_values("2"), stored_five(1500, 16, 2048, 0, NODE_NAME))
+        held = changes_doc((1500, 1500, False), (16, 16, False), (2048, 2048, False), (0, 0, False),
+                           (NODE_NAME, NODE_NAME, False))
+        self.assertDocument(["apply", file_arg, "--json"], self.state_doc(False, False, held))
 
 
 class FullDisk(unittest.TestCase):

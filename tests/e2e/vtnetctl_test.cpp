@@ -1101,6 +1101,31 @@ TEST_F(Vtnetctl, NameBeyondAnsiIsNotTheNameItReadsAs)
     DeleteFileA(strFile.c_str());
 }
 
+// capture gives only what the registry holds: such a name is left out, since
+// any text given for it would be a stand-in that apply writes over it, and an
+// absent value is given its default, which apply stores; each is said on
+// standard error.
+TEST_F(Vtnetctl, CaptureLeavesOutANameBeyondAnsiAndWarnsOfAbsentValues)
+{
+    BuildDriverTree({Standard('2')});
+    StoreTextWide('2', L"AdapterNodeName", NAME_BEYOND_ANSI);
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('2').c_str(), L"HeaderSplitSize"), ERROR_SUCCESS);
+    const RegistryTree before = ReadDriverTree();
+    const ConsoleRun capture = Ctl("capture");
+    EXPECT_EQ(capture.dwExitCode, EXIT_OK) << capture.strErr;
+    EXPECT_EQ(capture.strOut,
+              "{\"adapters\":[{\"adapter\":\"2\",\"MTUSize\":1500,\"BufferCount\":16,\"BufferSize\":2048,"
+              "\"HeaderSplitSize\":0}]}\r\n");
+    EXPECT_EQ(OutputLines(capture.strErr),
+              (std::vector<std::string>{
+                  "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: the file gives its default, 0, which apply "
+                  "will store",
+                  "vtnetctl: warning: adapter 2: AdapterNodeName is left out, since it cannot be given as stored: "
+                  "beyond ANSI"}));
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+    EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), NAME_BEYOND_ANSI);
+}
+
 // The startup script of the README, as it stands there, run by Wine's cmd
 // with its three settings pointing here.
 TEST_F(Vtnetctl, ReadmeStartupScriptAppliesAndLogs)

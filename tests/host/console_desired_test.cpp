@@ -3,10 +3,13 @@
 // differs written, all or nothing across adapters.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/exit_codes.h"
+#include "params/ip_parameter_set.h"
+#include "registry/registry_access.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {
@@ -77,8 +80,9 @@ TEST_F(ConsoleDesiredTest, JsonTellsEachLevelWhatChangesAndTheRestart)
                                0),
               0u)
         << run.strOut;
-    EXPECT_NE(run.strOut.find("\"inDesiredState\":false,\"values\":{\"MTUSize\":{\"old\":1500,\"new\":9000,"
-                              "\"changed\":true},\"BufferCount\":{\"old\":64,\"new\":64,\"changed\":false}"),
+    EXPECT_NE(run.strOut.find("\"inDesiredState\":false,\"values\":{\"MTUSize\":{\"old\":1500,\"stored\":true,\"new\":9000,"
+                              "\"changed\":true},\"BufferCount\":{\"old\":64,\"stored\":true,\"new\":64,"
+                              "\"changed\":false}"),
               std::string::npos);
     ASSERT_EQ(Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS).nExit, EXIT_OK);
     const ToolRun again = Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS);
@@ -191,6 +195,106 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
     EXPECT_EQ(missing.nExit, EXIT_NOT_READABLE);
     EXPECT_EQ(missing.strOut, "");
 }
+
+// Each old value says whether the registry holds it, so that an absent value
+// written with its default explains itself.
+TEST_F(ConsoleDesiredTest, JsonSaysWhetherEachOldValueIsStored)
+{
+    const std::string strFile = R"({"adapters": [{"adapter": "2"}]})";
+    const std::vector<std::string> runs[] = {
+        {"test", FILE_NAME, "--json"}, {"apply", FILE_NAME, "--json"}, {"set", "-2", "MTUSize=1500", "--json"}};
+    for (const std::vector<std::string>& args : runs) {
+        // Absent again after the apply before.
+        platform.registry.RemoveValue(ParametersPath('2'), "HeaderSplitSize");
+        const ToolRun run = Run(args, strFile);
+        EXPECT_NE(run.strOut.find("\"MTUSize\":{\"old\":1500,\"stored\":true,\"new\":1500,\"changed\":false}"),
+                  std::string::npos)
+            << args[0] << ": " << run.strOut << run.strErr;
+        EXPECT_NE(run.strOut.find("\"HeaderSplitSize\":{\"old\":0,\"stored\":false,\"new\":0,\"changed\":true}"),
+                  std::string::npos)
+            << run.strOut;
+    }
+}
+
+// What capture, dsc get and dsc test's state make of one value of adapter 2
+// stored otherwise than a save stores it: a value that cannot be given
+// exactly is left out, with a warning naming it and why; an absent one is
+// given its default, with a warning that apply will store it; a number held
+// readably in another form is given as that number, without a warning.
+struct CaptureCase {
+    const char* pszName;
+    const char* pszValue;
+    std::optional<MemoryRegistry::Value> stored;  // absent without one
+    const char* pszEntry;                         // adapter 2's entry in the file
+    const char* pszWarning;                       // standard error
+    int nApplyExit;                               // of the captured file at once
+    std::optional<MemoryRegistry::Value> written;  // what that apply stores, if anything
+};
+
+const MemoryRegistry::Value DWORD_0{VALUE_TYPE_DWORD, {0, 0, 0, 0}};
+const MemoryRegistry::Value DWORD_64{VALUE_TYPE_DWORD, {64, 0, 0, 0}};
+constexpr uint32_t VALUE_TYPE_QWORD = 11;
+
+const CaptureCase CAPTURES[] = {
+    {"QwordNumber", "MTUSize", MemoryRegistry::Value{VALUE_TYPE_QWORD, {0xdc, 0x05, 0, 0, 0, 0, 0, 0}},
+     R"({"adapter":"2","BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,"AdapterNodeName":"NODE-0123456789A"})",
+     "vtnetctl: warning: adapter 2: MTUSize is left out, since it cannot be given as stored: wrong size\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
+    {"NameWithoutTerminator", "AdapterNodeName",
+     MemoryRegistry::Value{VALUE_TYPE_SZ, std::vector<unsigned char>(NODE_NAME_SIZE, 'N')},
+     R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128})",
+     "vtnetctl: warning: adapter 2: AdapterNodeName is left out, since it cannot be given as stored: no terminator\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
+    {"Absent", "HeaderSplitSize", std::nullopt,
+     R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":0,)"
+     R"("AdapterNodeName":"NODE-0123456789A"})",
+     "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: the file gives its default, 0, which apply will "
+     "store\r\n",
+     EXIT_OK, DWORD_0},
+    {"NumberAsBinary", "BufferCount", MemoryRegistry::Value{VALUE_TYPE_BINARY, {64, 0, 0, 0}},
+     R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,)"
+     R"("AdapterNodeName":"NODE-0123456789A"})",
+     "", EXIT_OK, DWORD_64},
+};
+
+class CaptureFormTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureFormTest, GivesOnlyWhatTheRegistryHolds)
+{
+    const CaptureCase& c = GetParam();
+    if (c.stored)
+        platform.registry.SetValue(ParametersPath('2'), c.pszValue, c.stored->lType, c.stored->abData);
+    else
+        platform.registry.RemoveValue(ParametersPath('2'), c.pszValue);
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+
+    const ToolRun capture = RunTool(platform, {"capture", "-2"});
+    EXPECT_EQ(capture.nExit, EXIT_OK);
+    EXPECT_EQ(capture.strOut, std::string("{\"adapters\":[") + c.pszEntry + "]}\r\n");
+    EXPECT_EQ(capture.strErr, c.pszWarning);
+
+    platform.files["-"] = R"({"adapter": "2"})";
+    const ToolRun get = RunTool(platform, {"dsc", "get"});
+    EXPECT_EQ(get.strOut, std::string(c.pszEntry) + "\r\n");
+    EXPECT_EQ(get.strErr, "");
+    // A test that names the values that cannot be read, so that it is not refused.
+    platform.files["-"] = R"({"adapter": "2", "MTUSize": 1500, "AdapterNodeName": "NODE-0123456789A"})";
+    const ToolRun test = RunTool(platform, {"dsc", "test"});
+    const std::string strEntry = c.pszEntry;
+    EXPECT_EQ(test.strOut.substr(0, test.strOut.find("\r\n")),
+              strEntry.substr(0, strEntry.size() - 1) + ",\"_inDesiredState\":false}");
+
+    const ToolRun apply = Run({"apply", FILE_NAME}, capture.strOut);
+    EXPECT_EQ(apply.nExit, c.nApplyExit) << apply.strErr;
+    MemoryRegistry::Keys expected = before;
+    if (c.written)
+        expected[ParametersPath('2')][c.pszValue] = *c.written;
+    EXPECT_EQ(platform.registry.KeysNow(), expected);
+    EXPECT_EQ(platform.registry.Writes().size(), c.written ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, CaptureFormTest, ::testing::ValuesIn(CAPTURES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 }  // namespace
 

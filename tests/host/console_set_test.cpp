@@ -252,8 +252,10 @@ TEST_F(ConsoleSetTest, WhatIfReportsTheChangesAndOnlyQueries)
     EXPECT_EQ(platform.registry.OpenAccesses(), (std::vector<KeyAccess>{KeyAccess::Query}));
     // What a real run would need, so that a desired-state test can predict it.
     EXPECT_NE(run.strOut.find("\"whatIf\":true,\"changed\":true,\"restartNeeded\":true"), std::string::npos);
-    EXPECT_NE(run.strOut.find("\"MTUSize\":{\"old\":1500,\"new\":9000,\"changed\":true}"), std::string::npos);
-    EXPECT_NE(run.strOut.find("\"BufferCount\":{\"old\":64,\"new\":64,\"changed\":false}"), std::string::npos);
+    EXPECT_NE(run.strOut.find("\"MTUSize\":{\"old\":1500,\"stored\":true,\"new\":9000,\"changed\":true}"),
+              std::string::npos);
+    EXPECT_NE(run.strOut.find("\"BufferCount\":{\"old\":64,\"stored\":true,\"new\":64,\"changed\":false}"),
+              std::string::npos);
     const ToolRun text = Run({"reset", "-1", "--what-if"});
     EXPECT_NE(text.strOut.find("What if: 5 values would be written; nothing was written.\r\n"
                                "A restart would be needed"),
