@@ -77,7 +77,7 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
     {EXIT_USAGE, "the command line is wrong"},
     {EXIT_CHECK_FAILED, "a check fails, or an unreadable value is not named; nothing was written"},
     {EXIT_NOT_READABLE, "the computer, a key or a value could not be reached, opened or read"},
-    {EXIT_WRITE_RESTORED, "a write failed; every value written before it was put back"},
+    {EXIT_WRITE_RESTORED, "a write failed; every value it or an earlier write changed was put back"},
     {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
     {EXIT_DIFFERS, "test: the adapters differ from FILE (an error keeps its own code)"},
 };

@@ -160,6 +160,37 @@ TEST_F(ConsoleDesiredTest, AFailedWriteOnTheSecondAdapterPutsBackTheFirst)
         << left.strErr;
 }
 
+// A write that fails after the server made it, as Remote Registry can answer
+// with RPC_S_CALL_FAILED (1726), is put back with every earlier adapter's.
+TEST_F(ConsoleDesiredTest, AWriteMadeBeforeItFailedIsPutBackWithTheEarlierAdapters)
+{
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    // 1:MTUSize, 1:AdapterNodeName, then 2:BufferSize, made and answered with 1726.
+    platform.registry.FailNthChangeAfterMaking(3, 1726);
+    const ToolRun run = Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS);
+    EXPECT_EQ(run.nExit, EXIT_WRITE_RESTORED) << run.strErr;
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(run.strErr, "vtnetctl: writing BufferSize under HKLM\\" + ParametersPath('2') +
+                              " failed: error 1726: message 1726.\r\n"
+                              "vtnetctl: BufferSize did not read back as it was after the failed write, so it was put "
+                              "back as it was too\r\n"
+                              "vtnetctl: every value written before it, on every adapter, was put back as it was\r\n");
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"1:MTUSize", "1:AdapterNodeName", "2:BufferSize",
+                                                        "2:BufferSize", "1:AdapterNodeName", "1:MTUSize"}));
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+
+    // DSC's set says the same in its one line.
+    platform.registry.FailNthChangeAfterMaking(1, 1726);
+    platform.files["-"] = R"({"adapter": "2", "BufferSize": 4096})";
+    const ToolRun dsc = RunTool(platform, {"dsc", "set"});
+    EXPECT_EQ(dsc.nExit, EXIT_WRITE_RESTORED);
+    EXPECT_NE(dsc.strErr.find("error 1726: message 1726. BufferSize did not read back as it was after the failed "
+                              "write, so it was put back as it was too nothing had been written before it\"}"),
+              std::string::npos)
+        << dsc.strErr;
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+}
+
 TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
 {
     platform.registry.SetDword(ParametersPath('2'), "MTUSize", 9000);
