@@ -53,8 +53,8 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_JSON, "--json", "one JSON document on standard output. /json"},
     {OPTION_WHAT_IF, "--what-if", "everything but the writes: shows what would change. --whatif, /whatif"},
     {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
-    {OPTION_ADAPTERS, "-N...", "the adapters by their characters (-1 -2); without any, every adapter "
-                               "from 1 to 9 whose key is there."},
+    {OPTION_ADAPTERS, "-N...", "the adapters 1 to 9 by their characters (-1 -2); without any, every "
+                               "adapter from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
                                     "instance in, JSON Lines out, errors as one JSON line on standard error."},
     {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "

@@ -97,6 +97,8 @@ struct RefusalCase {
 
 const RefusalCase REFUSALS[] = {
     {"NotJson", "{\"adapters\": [", EXIT_USAGE, "fleet.json: line 1, column 15", false},
+    {"NoAdapters", "\xEF\xBB\xBF{\"adapters\": []}", EXIT_USAGE,
+     "fleet.json: names no adapter (a desired-state file names 1 to 9); nothing was read or written", false},
     {"UnknownMember", R"({"adapters": [{"adapter": "1", "MTU": 9000}]})", EXIT_USAGE, "adapters[0]", false},
     {"NameOutsideTheCodePage", R"({"adapters": [{"adapter": "1", "AdapterNodeName": "\u0416COLE-ADAPTER-01"}]})",
      EXIT_USAGE, "fleet.json: adapters[0].AdapterNodeName holds U+0416, which this computer's ANSI code page (28591)",
@@ -307,6 +309,23 @@ TEST_F(ConsoleDscTest, FailuresAreOneJsonErrorLine)
                              "\\\\Services\\\\VTR41NET1\\\\Parameters failed: error 1450: message 1450. nothing had been "
                              "written before it\"}\r\n"));
     EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+// With nothing piped in, standard input is the console, and reading it would
+// wait for an end that never comes: refused at once, the registry untouched.
+TEST_F(ConsoleDscTest, AnInstanceIsNeverAwaitedOnAConsole)
+{
+    platform.bInputIsConsole = true;
+    for (const char* pszOperation : {"get", "test", "set", "whatif"}) {
+        const ToolRun run = Dsc(pszOperation, R"({"adapter": "1", "MTUSize": 9000})");
+        EXPECT_EQ(run.nExit, EXIT_USAGE) << pszOperation;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "{\"error\":\"the instance is read from standard input, which is a console here: "
+                              "pipe it in, as DSC does; nothing was read or written\"}\r\n");
+    }
+    EXPECT_TRUE(platform.connectedComputers.empty());
+    // export reads no instance.
+    EXPECT_EQ(Dsc("export", "").nExit, EXIT_OK);
 }
 
 }  // namespace
