@@ -16,13 +16,16 @@ uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const Sto
     return registry.WriteHeldValue(hKey, pszName, before.Type(), held.Data(), held.Size());
 }
 
-// Whether the registry holds the value as it was read before the run. A
-// value that cannot be read now counts as changed.
+// Whether the registry holds the value as it was read before the run, or at
+// least nothing of the run: a key deleted while held open holds no value.
+// A value that cannot be read for another reason counts as changed.
 bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
 {
     ValueBytes now;
     uint32_t lType = 0;
     const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadHeldValue, hKey, ParameterValueName(i), &lType);
+    if (lReturnCode == RESULT_KEY_DELETED)
+        return true;
     if (!before.Present())
         return lReturnCode == RESULT_FILE_NOT_FOUND;
     const ValueBytes& held = before.Held();
