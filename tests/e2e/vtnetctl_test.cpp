@@ -1118,13 +1118,16 @@ TEST_F(Vtnetctl, WriteMadeBeforeItFailedIsPutBackToo)
         });
     DeleteFileA(strFile.c_str());
     EXPECT_EQ(run.dwExitCode, EXIT_WRITE_RESTORED) << run.strErr;
+    const std::vector<std::vector<std::string>> expected = {
+        {"vtnetctl: writing MTUSize", "VTR41NET3", "error 1726: " + SystemText(RPC_S_CALL_FAILED)},
+        {"vtnetctl: MTUSize did not read back as it was after the failed write, so it was put back"},
+        {"vtnetctl: every value written before it, on every adapter, was put back as it was"},
+    };
     const std::vector<std::string> lines = OutputLines(run.strErr);
-    ASSERT_EQ(lines.size(), 3u) << run.strErr;
-    for (const std::string& strPart : {std::string("MTUSize"), std::string("VTR41NET3"),
-                                       "error 1726: " + SystemText(RPC_S_CALL_FAILED)})
-        EXPECT_TRUE(Contains(lines[0], strPart)) << "'" << strPart << "' in " << lines[0];
-    EXPECT_TRUE(Contains(lines[1], "MTUSize did not read back as it was")) << lines[1];
-    EXPECT_TRUE(Contains(lines[2], "on every adapter, was put back as it was")) << lines[2];
+    ASSERT_EQ(lines.size(), expected.size()) << run.strErr;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const std::string& strPart : expected[i])
+            EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
