@@ -148,6 +148,11 @@ private:
         char cAdapter = '\0';
         if (!AdapterChar(pszArg, pszArg + 1, &cAdapter))
             return false;
+        // The adapters a desired-state file can name, so that what is captured can be applied.
+        if (!IsDesiredAdapter(cAdapter))
+            return Fail("'").Text(m_command.pszName).Text("' names adapters 1 to 9, as a desired-state file does: '")
+                       .Text(pszArg).Text("'"),
+                   End();
         for (std::size_t n = 0; n < m_line.nAdapters; ++n)
             if (m_line.acAdapters[n] == cAdapter)
                 return Fail("adapter ").Char(cAdapter).Text(" is given twice"), End();

@@ -53,8 +53,8 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_JSON, "--json", "one JSON document on standard output. /json"},
     {OPTION_WHAT_IF, "--what-if", "everything but the writes: shows what would change. --whatif, /whatif"},
     {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
-    {OPTION_ADAPTERS, "-N...", "the adapters by their characters (-1 -2); without any, every adapter "
-                               "from 1 to 9 whose key is there."},
+    {OPTION_ADAPTERS, "-N...", "the adapters 1 to 9 by their characters (-1 -2); without any, every "
+                               "adapter from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
                                     "instance in, JSON Lines out, errors as one JSON line on standard error."},
     {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "
@@ -77,7 +77,7 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
     {EXIT_USAGE, "the command line is wrong"},
     {EXIT_CHECK_FAILED, "a check fails, or an unreadable value is not named; nothing was written"},
     {EXIT_NOT_READABLE, "the computer, a key or a value could not be reached, opened or read"},
-    {EXIT_WRITE_RESTORED, "a write failed; every value written before it was put back"},
+    {EXIT_WRITE_RESTORED, "a write failed; every value it or an earlier write changed was put back"},
     {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
     {EXIT_DIFFERS, "test: the adapters differ from FILE (an error keeps its own code)"},
 };

@@ -61,6 +61,9 @@ public:
     // resource holds it; false when there is none.
     virtual bool ReadVersion(uint32_t (&alVersion)[3]) = 0;
 
+    // Whether standard input is a console window, which nothing was piped into.
+    virtual bool InputIsConsole() = 0;
+
 protected:
     ~ConsolePlatform() = default;
 };

@@ -21,6 +21,13 @@ int DesiredRequests::Load(CommandSession& session, const char* pszFile)
 int DesiredRequests::LoadInstance(CommandSession& session)
 {
     m_bInstance = true;
+    // Nobody types an instance: a console means that nothing was piped in,
+    // and reading it would wait for an end of input that never comes.
+    if (session.platform.InputIsConsole()) {
+        session.Error().Text("the instance is read from standard input, which is a console here: pipe it in, "
+                             "as DSC does; nothing was read or written").Line();
+        return EXIT_USAGE;
+    }
     return Read(session, "the instance", ParseDesiredInstance);
 }
 
@@ -42,6 +49,12 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, Parser p
     FileError error;
     if (!parse(m_pchText, nBytes, &m_file, &error)) {
         session.Error().Text(pszFile).Text(": ").Text(error.acText).Line();
+        return EXIT_USAGE;
+    }
+    // An empty list would be in the desired state whatever the adapters hold.
+    if (m_file.nAdapters == 0) {
+        session.Error().Text(pszFile).Text(": names no adapter (a desired-state file names 1 to 9); "
+                                           "nothing was read or written").Line();
         return EXIT_USAGE;
     }
     for (std::size_t n = 0; n < m_file.nAdapters; ++n) {

@@ -55,6 +55,7 @@ public:
         return m_platform.ConnectRegistry(pszComputer, ppRegistry);
     }
     bool ReadVersion(uint32_t (&alVersion)[3]) override { return m_platform.ReadVersion(alVersion); }
+    bool InputIsConsole() override { return m_platform.InputIsConsole(); }
 
     // The error lines kept back as one JSON line, their program names and
     // line ends dropped; nothing when there were none.

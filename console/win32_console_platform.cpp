@@ -189,3 +189,11 @@ bool Win32ConsolePlatform::ReadVersion(uint32_t (&alVersion)[3])
     alVersion[2] = HIWORD(pInfo->dwFileVersionLS);
     return true;
 }
+
+bool Win32ConsolePlatform::InputIsConsole()
+{
+    // A character device that is no console, such as NUL, is input all the same.
+    HANDLE hInput = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD dwMode = 0;
+    return GetFileType(hInput) == FILE_TYPE_CHAR && GetConsoleMode(hInput, &dwMode);
+}

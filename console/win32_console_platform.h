@@ -20,6 +20,7 @@ public:
     uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override;
+    bool InputIsConsole() override;
 
 private:
     // Text for a console window goes out as UTF-16, so that it shows as

@@ -14,7 +14,7 @@ struct WrittenAdapter {
 };
 
 // Reports the write that failed on adapter nFailed, then each value of it or
-// of an earlier adapter that could not be put back. Keys are named for each
+// of an earlier adapter that could not be put back, the failed one included. Keys are named for each
 // value when the run covers several adapters. Returns EXIT_WRITE_RESTORED or
 // EXIT_WRITE_LEFT.
 int ReportFailedWrites(CommandSession& session, const WrittenAdapter* pAdapters, std::size_t nAdapters,

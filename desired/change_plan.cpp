@@ -1,14 +1,36 @@
 #include "desired/change_plan.h"
 
+#include <cstring>
+
 namespace {
 
 uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
 {
     const char* pszName = ParameterValueName(i);
-    if (!before.Present())
-        return registry.DeleteValue(hKey, pszName);
+    if (!before.Present()) {
+        // Not there is what the delete was to make of it.
+        const uint32_t lReturnCode = registry.DeleteValue(hKey, pszName);
+        return lReturnCode == RESULT_FILE_NOT_FOUND ? RESULT_SUCCESS : lReturnCode;
+    }
     const ValueBytes& held = before.Held();
     return registry.WriteHeldValue(hKey, pszName, before.Type(), held.Data(), held.Size());
+}
+
+// Whether the registry holds the value as it was read before the run, or at
+// least nothing of the run: a key deleted while held open holds no value.
+// A value that cannot be read for another reason counts as changed.
+bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
+{
+    ValueBytes now;
+    uint32_t lType = 0;
+    const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadHeldValue, hKey, ParameterValueName(i), &lType);
+    if (lReturnCode == RESULT_KEY_DELETED)
+        return true;
+    if (!before.Present())
+        return lReturnCode == RESULT_FILE_NOT_FOUND;
+    const ValueBytes& held = before.Held();
+    return lReturnCode == RESULT_SUCCESS && lType == before.Type() && now.Size() == held.Size() &&
+           std::memcmp(now.Data(), held.Data(), held.Size()) == 0;
 }
 
 }  // namespace
@@ -37,6 +59,11 @@ void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& st
             pOutcome->bWriteFailed = true;
             pOutcome->nFailedValue = i;
             pOutcome->lWriteCode = lReturnCode;
+            // Read rather than written back at once: a write that was not
+            // made leaves nothing to put back, and a restore that fails as
+            // the write did would otherwise tell nothing.
+            pOutcome->bFailedValueChanged = !HeldAsBefore(registry, hKey, i, stored.values[i]);
+            pOutcome->abChanged[i] = pOutcome->bFailedValueChanged;
             break;
         }
         pOutcome->abChanged[i] = true;

@@ -18,11 +18,14 @@ struct ChangePlan {
 void PlanChanges(const StoredParameters& stored, const IpParameterSet& desired, ChangePlan* pPlan);
 
 // How a run of the plan ended. After a failed write, every value written
-// before it is put back as it was read, an absent one deleted again.
+// before it is put back as it was read, an absent one deleted again; so is
+// the value of the failed write itself unless it reads back as it was, since
+// over the network a write can fail after the server has made it.
 struct ApplyOutcome {
     bool bWriteFailed;
     std::size_t nFailedValue;
     uint32_t lWriteCode;
+    bool bFailedValueChanged;               // the failed write's value did not read back as it was
     bool abChanged[PARAMETER_COUNT];        // left changed: written and not put back
     uint32_t alRestoreCode[PARAMETER_COUNT];  // for those: the restore's failure, or 0
 };

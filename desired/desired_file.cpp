@@ -265,8 +265,7 @@ bool DesiredFileHandler::MemberValue(Found found, const char* pch, std::size_t n
 {
     DesiredAdapter& adapter = Current();
     if (m_nMember == ADAPTER_MEMBER) {
-        if ((found != Found::String && found != Found::Number) || nBytes != 1 || pch[0] < '1' ||
-            pch[0] > '9')
+        if ((found != Found::String && found != Found::Number) || nBytes != 1 || !IsDesiredAdapter(pch[0]))
             return Wrong("an adapter \"1\" to \"9\"", found, pch, nBytes), false;
         for (std::size_t i = 0; i + 1 < m_file.nAdapters; ++i)
             if (m_file.adapters[i].cAdapter == pch[0])

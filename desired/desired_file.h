@@ -11,6 +11,10 @@ constexpr std::size_t DESIRED_FILE_MAX_BYTES = 1048576;
 
 // Adapters 1 to 9, each at most once.
 constexpr std::size_t DESIRED_ADAPTER_MAX = 9;
+constexpr bool IsDesiredAdapter(char cAdapter)
+{
+    return cAdapter >= '1' && cAdapter <= '9';
+}
 
 // What one adapter should hold: the values the file gives, no others.
 struct DesiredAdapter {

@@ -10,6 +10,7 @@
 //   Q c           allow adapter c's key to be opened to query only
 //   W n code      fail writes of value n with the code
 //   F n code      fail the nth change (1-9) with the code
+//   A n code      the same, the change made before the code comes back
 //   J             the registry's code page is 932, with its lead bytes
 #ifndef VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 #define VTNETCFG_FUZZ_FUZZ_REGISTRY_H
@@ -66,9 +67,14 @@ inline void BuildFuzzRegistry(FuzzInput& input, MemoryRegistry& memory)
         case 'J':
             memory.isLeadByte = Cp932LeadByte;
             break;
-        case 'F': {
+        case 'F':
+        case 'A': {
             const int nChange = input.Byte() % 9 + 1;
-            memory.FailNthChange(nChange, input.Byte() + 1u);
+            const uint32_t lReturnCode = input.Byte() + 1u;
+            if (chOp == 'F')
+                memory.FailNthChange(nChange, lReturnCode);
+            else
+                memory.FailNthChangeAfterMaking(nChange, lReturnCode);
             break;
         }
         }

@@ -20,6 +20,7 @@ constexpr uint32_t RESULT_NOT_ENOUGH_MEMORY = 8;  // produced by the core: no ro
 constexpr uint32_t RESULT_INVALID_DATA = 13;   // produced by the core: unusable data
 constexpr uint32_t RESULT_INVALID_NAME = 123;  // produced by the core: unsafe key name
 constexpr uint32_t RESULT_MORE_DATA = 234;
+constexpr uint32_t RESULT_KEY_DELETED = 1018;  // the key was deleted while held open
 
 // Value types, as the registry numbers them.
 constexpr uint32_t VALUE_TYPE_SZ = 1;

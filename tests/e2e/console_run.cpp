@@ -109,6 +109,31 @@ ConsoleRun RunConsole(const std::string& strExe, const std::string& strCommandLi
     });
 }
 
+ConsoleRun RunConsoleOnConsoleInput(const std::string& strExe, const std::string& strCommandLine)
+{
+    // Wine gives a program started without a terminal a console whose input
+    // CONIN$ cannot open; one made here can be opened and handed on.
+    FreeConsole();
+    if (!AllocConsole())
+        throw std::runtime_error("no console for a program's input");
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const HANDLE hInput = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (hInput == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open CONIN$");
+    struct InputHandle {
+        HANDLE h;
+        ~InputHandle() { CloseHandle(h); }
+    } const input{hInput};
+    return RunCaptured(
+        [&](HANDLE hOut, HANDLE hErr, PROCESS_INFORMATION& pi) {
+            STARTUPINFOA si = Capturing<STARTUPINFOA>(hOut, hErr);
+            si.hStdInput = input.h;
+            StartProcess(strExe, strCommandLine, si, true, 0, pi);
+        },
+        AwaitEnd);
+}
+
 ConsoleRun RunConsoleWide(const std::string& strExe, const std::wstring& wstrCommandLine)
 {
     return RunCaptured(

@@ -24,6 +24,10 @@ ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strComma
                           DWORD dwCreationFlags,
                           const std::function<void(const PROCESS_INFORMATION&)>& awaitEnd);
 
+// The same with standard input on a console, as at a prompt where nothing is
+// piped in. This process leaves its own console for a new one to give.
+ConsoleRun RunConsoleOnConsoleInput(const std::string& strExe, const std::string& strCommandLine);
+
 // The same with a command line in UTF-16, which names the program first.
 ConsoleRun RunConsoleWide(const std::string& strExe, const std::wstring& wstrCommandLine);
 

@@ -99,7 +99,8 @@ void ReturnAtOnce(HANDLE hProcess, DWORD dwThreadId, DWORD dwCode)
         throw std::runtime_error("cannot have the write fail");
 }
 
-// What to do at the chosen write: run pause, or fail the call with a code.
+// What to do at the chosen write: run pause, then fail the call with a code
+// unless it is ERROR_SUCCESS.
 struct WriteStop {
     int nWrite;
     std::function<void(HANDLE)> pause;
@@ -125,12 +126,12 @@ public:
             m_breakpoint.Set();
         } else if (record.ExceptionCode == EXCEPTION_BREAKPOINT && bAtWrite) {
             m_breakpoint.Clear();
-            if (++m_nCalls == m_stop.nWrite && m_stop.dwFailWith != ERROR_SUCCESS) {
+            if (++m_nCalls == m_stop.nWrite && m_stop.pause)
+                m_stop.pause(m_hProcess);
+            if (m_nCalls == m_stop.nWrite && m_stop.dwFailWith != ERROR_SUCCESS) {
                 ReturnAtOnce(m_hProcess, dwThreadId, m_stop.dwFailWith);
                 return DBG_CONTINUE;
             }
-            if (m_nCalls == m_stop.nWrite)
-                m_stop.pause(m_hProcess);
             // Ended by pause: nothing is left to resume.
             DWORD dwExitCode = STILL_ACTIVE;
             if (GetExitCodeProcess(m_hProcess, &dwExitCode) && dwExitCode != STILL_ACTIVE)
@@ -190,4 +191,10 @@ ConsoleRun RunConsoleFailingWrite(const std::string& strExe, const std::string& 
                                   DWORD dwCode)
 {
     return RunWatchingWrites(strExe, strCommandLine, {nWrite, nullptr, dwCode});
+}
+
+ConsoleRun RunConsoleFailingMadeWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
+                                      DWORD dwCode, const std::function<void(HANDLE)>& make)
+{
+    return RunWatchingWrites(strExe, strCommandLine, {nWrite, make, dwCode});
 }

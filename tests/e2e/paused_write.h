@@ -22,4 +22,9 @@ ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string&
 ConsoleRun RunConsoleFailingWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
                                   DWORD dwCode);
 
+// The same, but make() runs first, to make the change the call would have
+// made: a server that wrote the value and then failed to answer.
+ConsoleRun RunConsoleFailingMadeWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
+                                      DWORD dwCode, const std::function<void(HANDLE hProcess)>& make);
+
 #endif

@@ -373,6 +373,8 @@ TEST_F(Vtnetctl, UsageErrorsWriteNothing)
         {"list --computer", {"'--computer'"}},
         {"export -2 --as", {"'--as'"}},
         {"export -2 --as \\", {"backslash"}},
+        {"capture -a", {"1 to 9", "'-a'"}},
+        {"capture -2 -0", {"1 to 9", "'-0'"}},
     };
     BuildDriverTree({Standard('2'), {Params('3'), {Dword("MTUSize", 1500)}}, BindsTo('2')});
     const RegistryTree before = ReadDriverTree();
@@ -1000,6 +1002,7 @@ TEST_F(Vtnetctl, DesiredStateErrorsWriteNothing)
          EXIT_CHECK_FAILED, "adapter 2: " + ProductString(IDS_HEADER_SPLIT_SIZE_RANGE)},
         {"{\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000}, {\"adapter\": \"3\"}]}", EXIT_NOT_READABLE,
          "adapter 3 is not configured on this computer"},
+        {"{\"adapters\": []}", EXIT_USAGE, "names no adapter"},
     };
     BuildDriverTree({Standard('1'), Standard('2')});
     const RegistryTree before = ReadDriverTree();
@@ -1010,6 +1013,29 @@ TEST_F(Vtnetctl, DesiredStateErrorsWriteNothing)
             ExpectError(Ctl(std::string(pszCommand) + " \"" + strFile + "\""), c.dwExit, {c.strPart});
         DeleteFileA(strFile.c_str());
     }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// At a prompt with nothing piped in, the DSC operations that read an instance
+// stop at once, as the one JSON line DSC shows, rather than wait for an end
+// of input nobody types (the run's timeout would catch the wait).
+TEST_F(Vtnetctl, DscRefusesToAwaitAnInstanceOnAConsole)
+{
+    BuildDriverTree({Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    for (const char* pszOperation : {"get", "test", "set", "whatif"}) {
+        SCOPED_TRACE(pszOperation);
+        const ConsoleRun run =
+            RunConsoleOnConsoleInput(WindowsPath(VTNETCTL_EXE), std::string("vtnetctl dsc ") + pszOperation);
+        EXPECT_EQ(run.dwExitCode, EXIT_USAGE);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "{\"error\":\"the instance is read from standard input, which is a console here: "
+                              "pipe it in, as DSC does; nothing was read or written\"}\r\n");
+    }
+    // export reads no instance.
+    const ConsoleRun exported = RunConsoleOnConsoleInput(WindowsPath(VTNETCTL_EXE), "vtnetctl dsc export");
+    EXPECT_EQ(exported.dwExitCode, EXIT_OK) << exported.strErr;
+    EXPECT_TRUE(Contains(exported.strOut, "{\"adapter\":\"2\",")) << exported.strOut;
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
@@ -1078,6 +1104,38 @@ TEST_F(Vtnetctl, FailedWriteRestoresWhatTheRegistryHeld)
                              [](const std::string& strLine) { return Contains(strLine, "BufferCount"); }));
     EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), NAME_BEYOND_ANSI);
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(tree));
+}
+
+// Over Remote Registry a write can fail after the server made it
+// (RPC_S_CALL_FAILED): that value is put back with the earlier adapter's.
+TEST_F(Vtnetctl, WriteMadeBeforeItFailedIsPutBackToo)
+{
+    BuildDriverTree({Standard('2'), Standard('3')});
+    const RegistryTree before = ReadDriverTree();
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-made.json", "{\"adapters\": [{\"adapter\": \"2\", \"MTUSize\": 1400}, "
+                              "{\"adapter\": \"3\", \"MTUSize\": 1400, \"BufferCount\": 20}]}");
+    // Adapter 2's write, then adapter 3's first, made from here before the call fails.
+    const ConsoleRun run = RunConsoleFailingMadeWrite(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 2, RPC_S_CALL_FAILED, [](HANDLE) {
+            const DWORD dwMtu = 1400;
+            ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('3').c_str(), L"MTUSize", REG_DWORD, &dwMtu,
+                                      sizeof dwMtu),
+                      ERROR_SUCCESS);
+        });
+    DeleteFileA(strFile.c_str());
+    EXPECT_EQ(run.dwExitCode, EXIT_WRITE_RESTORED) << run.strErr;
+    const std::vector<std::vector<std::string>> expected = {
+        {"vtnetctl: writing MTUSize", "VTR41NET3", "error 1726: " + SystemText(RPC_S_CALL_FAILED)},
+        {"vtnetctl: MTUSize did not read back as it was after the failed write, so it was put back"},
+        {"vtnetctl: every value written before it, on every adapter, was put back as it was"},
+    };
+    const std::vector<std::string> lines = OutputLines(run.strErr);
+    ASSERT_EQ(lines.size(), expected.size()) << run.strErr;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (const std::string& strPart : expected[i])
+            EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
 // Such a name reads as another that a save could write, but it is not

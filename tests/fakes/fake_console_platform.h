@@ -51,6 +51,9 @@ public:
         alVersion[2] = 7;
         return true;
     }
+    // Standard input is a console when set; files["-"] is what was piped in otherwise.
+    bool bInputIsConsole = false;
+    bool InputIsConsole() override { return bInputIsConsole; }
 };
 
 // The outcome of one run of the tool.

@@ -60,7 +60,12 @@ void MemoryRegistry::FailWrites(const std::string& strName, uint32_t lReturnCode
 
 void MemoryRegistry::FailNthChange(int nChange, uint32_t lReturnCode)
 {
-    m_failingChanges[m_nChanges + nChange] = lReturnCode;
+    m_failingChanges[m_nChanges + nChange] = ChangeFailure{lReturnCode, false};
+}
+
+void MemoryRegistry::FailNthChangeAfterMaking(int nChange, uint32_t lReturnCode)
+{
+    m_failingChanges[m_nChanges + nChange] = ChangeFailure{lReturnCode, true};
 }
 
 const MemoryRegistry::Value* MemoryRegistry::Find(const std::string& strPath,
@@ -107,16 +112,21 @@ uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* p
     return RESULT_SUCCESS;
 }
 
-uint32_t MemoryRegistry::CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen)
+uint32_t MemoryRegistry::CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen,
+                                     uint32_t* plAfter)
 {
+    *plAfter = RESULT_SUCCESS;
     const auto open = m_open.find(hKey);
     if (open == m_open.end())
         return RESULT_INVALID_HANDLE;
     if (open->second.access == KeyAccess::Query)
         return RESULT_ACCESS_DENIED;
     const auto failingChange = m_failingChanges.find(++m_nChanges);
-    if (failingChange != m_failingChanges.end())
-        return failingChange->second;
+    if (failingChange != m_failingChanges.end()) {
+        if (!failingChange->second.bMade)
+            return failingChange->second.lReturnCode;
+        *plAfter = failingChange->second.lReturnCode;
+    }
     const auto failing = m_failingWrites.find(pszName);
     if (failing != m_failingWrites.end())
         return failing->second;
@@ -128,26 +138,28 @@ uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t l
                                     const void* pData, uint32_t lSize)
 {
     const OpenKeyEntry* pOpen = nullptr;
-    const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen);
+    uint32_t lAfter = RESULT_SUCCESS;
+    const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen, &lAfter);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
     const auto* pbData = static_cast<const unsigned char*>(pData);
     Value value{lType, std::vector<unsigned char>(pbData, pbData + lSize)};
     m_writes.push_back(Write{pOpen->strPath, pszName, value});
     m_keys[pOpen->strPath][pszName] = std::move(value);
-    return RESULT_SUCCESS;
+    return lAfter;
 }
 
 uint32_t MemoryRegistry::DeleteValue(RegKey hKey, const char* pszName)
 {
     const OpenKeyEntry* pOpen = nullptr;
-    const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen);
+    uint32_t lAfter = RESULT_SUCCESS;
+    const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen, &lAfter);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
     if (m_keys[pOpen->strPath].erase(pszName) == 0)
         return RESULT_FILE_NOT_FOUND;
     m_writes.push_back(Write{pOpen->strPath, pszName, Value{}, true});
-    return RESULT_SUCCESS;
+    return lAfter;
 }
 
 void MemoryRegistry::CloseKey(RegKey hKey)

@@ -48,6 +48,9 @@ public:
     void FailWrites(const std::string& strName, uint32_t lReturnCode);
     // The nth write or deletion from now on (counting from 1) fails with the code.
     void FailNthChange(int nChange, uint32_t lReturnCode);
+    // The same, but the change is made before the code comes back, as over a
+    // network connection that fails after the server has acted.
+    void FailNthChangeAfterMaking(int nChange, uint32_t lReturnCode);
 
     const Keys& KeysNow() const { return m_keys; }
     const Value* Find(const std::string& strPath, const std::string& strName) const;
@@ -73,14 +76,19 @@ private:
         std::string strPath;
         KeyAccess access;
     };
-    // The key a change may go to, or the code that refuses it.
-    uint32_t CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen);
+    struct ChangeFailure {
+        uint32_t lReturnCode;
+        bool bMade;
+    };
+    // The key a change may go to, or the code that refuses it; *plAfter is
+    // the code of a change that is made and then fails.
+    uint32_t CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen, uint32_t* plAfter);
 
     Keys m_keys;
     std::set<std::string, NameLess> m_denied;
     std::set<std::string, NameLess> m_queryOnly;
     std::map<std::string, uint32_t, NameLess> m_failingWrites;
-    std::map<int, uint32_t> m_failingChanges;
+    std::map<int, ChangeFailure> m_failingChanges;
     int m_nChanges = 0;
     std::map<RegKey, OpenKeyEntry> m_open;
     uintptr_t m_nextHandle = 0x100;

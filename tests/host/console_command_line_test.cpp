@@ -80,6 +80,8 @@ const UsageCase USAGE_ERRORS[] = {
     {"BackslashAdapter", {"show", "-\\"}, "a backslash cannot name an adapter"},
     {"BackslashExportAs", {"export", "--as", "\\"}, "a backslash cannot name an adapter"},
     {"AdapterTwice", {"show", "-1", "-2"}, "the adapter is given twice"},
+    {"CaptureOfALetter", {"capture", "-a"}, "'capture' names adapters 1 to 9, as a desired-state file does: '-a'"},
+    {"CaptureOfZero", {"capture", "-1", "-0"}, "'capture' names adapters 1 to 9, as a desired-state file does: '-0'"},
     {"AdapterForList", {"list", "-1"}, "'-1' does not apply to 'list'"},
     {"WhatIfForShow", {"show", "--what-if"}, "'--what-if' does not apply to 'show'"},
     {"JsonForCheck", {"check", "MTUSize=1500", "/json"}, "'/json' does not apply to 'check'"},

@@ -101,6 +101,8 @@ struct RefusalCase {
 
 const RefusalCase REFUSALS[] = {
     {"NotJson", "{\"adapters\": [", EXIT_USAGE, "fleet.json: line 1, column 15", false},
+    {"NoAdapters", "\xEF\xBB\xBF{\"adapters\": []}", EXIT_USAGE,
+     "fleet.json: names no adapter (a desired-state file names 1 to 9); nothing was read or written", false},
     {"UnknownMember", R"({"adapters": [{"adapter": "1", "MTU": 9000}]})", EXIT_USAGE, "adapters[0]", false},
     {"NameOutsideTheCodePage", R"({"adapters": [{"adapter": "1", "AdapterNodeName": "\u0416COLE-ADAPTER-01"}]})",
      EXIT_USAGE, "fleet.json: adapters[0].AdapterNodeName holds U+0416, which this computer's ANSI code page (28591)",
@@ -162,6 +164,37 @@ TEST_F(ConsoleDesiredTest, AFailedWriteOnTheSecondAdapterPutsBackTheFirst)
                                " failed, so it is left changed: error 21"),
               std::string::npos)
         << left.strErr;
+}
+
+// A write that fails after the server made it, as Remote Registry can answer
+// with RPC_S_CALL_FAILED (1726), is put back with every earlier adapter's.
+TEST_F(ConsoleDesiredTest, AWriteMadeBeforeItFailedIsPutBackWithTheEarlierAdapters)
+{
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    // 1:MTUSize, 1:AdapterNodeName, then 2:BufferSize, made and answered with 1726.
+    platform.registry.FailNthChangeAfterMaking(3, 1726);
+    const ToolRun run = Run({"apply", FILE_NAME, "--json"}, TWO_ADAPTERS);
+    EXPECT_EQ(run.nExit, EXIT_WRITE_RESTORED) << run.strErr;
+    EXPECT_EQ(run.strOut, "");
+    EXPECT_EQ(run.strErr, "vtnetctl: writing BufferSize under HKLM\\" + ParametersPath('2') +
+                              " failed: error 1726: message 1726.\r\n"
+                              "vtnetctl: BufferSize did not read back as it was after the failed write, so it was put "
+                              "back as it was too\r\n"
+                              "vtnetctl: every value written before it, on every adapter, was put back as it was\r\n");
+    EXPECT_EQ(WrittenNames(), (std::vector<std::string>{"1:MTUSize", "1:AdapterNodeName", "2:BufferSize",
+                                                        "2:BufferSize", "1:AdapterNodeName", "1:MTUSize"}));
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+
+    // DSC's set says the same in its one line.
+    platform.registry.FailNthChangeAfterMaking(1, 1726);
+    platform.files["-"] = R"({"adapter": "2", "BufferSize": 4096})";
+    const ToolRun dsc = RunTool(platform, {"dsc", "set"});
+    EXPECT_EQ(dsc.nExit, EXIT_WRITE_RESTORED);
+    EXPECT_NE(dsc.strErr.find("error 1726: message 1726. BufferSize did not read back as it was after the failed "
+                              "write, so it was put back as it was too nothing had been written before it\"}"),
+              std::string::npos)
+        << dsc.strErr;
+    EXPECT_EQ(platform.registry.KeysNow(), before);
 }
 
 TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
@@ -380,6 +413,23 @@ TEST_F(ConsoleDscTest, FailuresAreOneJsonErrorLine)
                              "\\\\Services\\\\VTR41NET1\\\\Parameters failed: error 1450: message 1450. nothing had been "
                              "written before it\"}\r\n"));
     EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+// With nothing piped in, standard input is the console, and reading it would
+// wait for an end that never comes: refused at once, the registry untouched.
+TEST_F(ConsoleDscTest, AnInstanceIsNeverAwaitedOnAConsole)
+{
+    platform.bInputIsConsole = true;
+    for (const char* pszOperation : {"get", "test", "set", "whatif"}) {
+        const ToolRun run = Dsc(pszOperation, R"({"adapter": "1", "MTUSize": 9000})");
+        EXPECT_EQ(run.nExit, EXIT_USAGE) << pszOperation;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "{\"error\":\"the instance is read from standard input, which is a console here: "
+                              "pipe it in, as DSC does; nothing was read or written\"}\r\n");
+    }
+    EXPECT_TRUE(platform.connectedComputers.empty());
+    // export reads no instance.
+    EXPECT_EQ(Dsc("export", "").nExit, EXIT_OK);
 }
 
 }  // namespace

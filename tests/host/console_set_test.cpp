@@ -327,6 +327,61 @@ TEST_F(ConsoleSetTest, AFailedFirstWriteHasNothingToPutBack)
     EXPECT_TRUE(platform.registry.Writes().empty());
 }
 
+// RPC_S_CALL_FAILED: Remote Registry can answer so after the server made the write.
+constexpr uint32_t CALL_FAILED = 1726;
+
+// A write that fails after it was made is put back with the ones before it.
+TEST_F(ConsoleSetTest, AWriteThatFailsAfterItWasMadeIsPutBackToo)
+{
+    struct Case {
+        const char* pszName;
+        int nFailingChange;       // made, then answered with CALL_FAILED
+        int nRefusedChange;       // 0, or refused with 21 without being made
+        int nExit;
+        std::vector<std::string> written;
+        std::vector<std::string> lines;  // of standard error, in order
+    };
+    const std::string strFailed =
+        "vtnetctl: writing BufferCount under HKLM\\" + ParametersPath('1') + " failed: error 1726: message 1726.";
+    const std::string strBack = "vtnetctl: BufferCount did not read back as it was after the failed write, so it was "
+                                "put back as it was too";
+    const Case cases[] = {
+        {"AfterAnEarlierWrite", 2, 0, EXIT_WRITE_RESTORED, {"MTUSize", "BufferCount", "-BufferCount", "MTUSize"},
+         {strFailed, strBack, "vtnetctl: every value written before it was put back as it was"}},
+        {"AsTheFirstWrite", 1, 0, EXIT_WRITE_RESTORED, {"BufferCount", "-BufferCount"},
+         {strFailed, strBack, "vtnetctl: nothing had been written before it"}},
+        {"AndItsRestoreFails", 2, 3, EXIT_WRITE_LEFT, {"MTUSize", "BufferCount", "MTUSize"},
+         {strFailed, "vtnetctl: putting back BufferCount failed, so it may be left changed: error 21: message 21."}},
+    };
+    // BufferCount is absent, so that putting it back deletes it again.
+    platform.registry.RemoveValue(ParametersPath('1'), "BufferCount");
+    const MemoryRegistry start = platform.registry;
+    const MemoryRegistry::Keys before = start.KeysNow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        platform.registry = start;
+        platform.registry.FailNthChangeAfterMaking(c.nFailingChange, CALL_FAILED);
+        if (c.nRefusedChange != 0)
+            platform.registry.FailNthChange(c.nRefusedChange, 21);
+        std::vector<std::string> args = {"set", "-1", "BufferCount=8"};
+        if (c.nFailingChange == 2)
+            args.push_back("MTUSize=9000");
+        const ToolRun run = Run(args);
+        EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(WrittenNames(), c.written);
+        std::vector<std::string> lines;
+        for (std::size_t nStart = 0, nEnd; (nEnd = run.strErr.find("\r\n", nStart)) != std::string::npos;
+             nStart = nEnd + 2)
+            lines.push_back(run.strErr.substr(nStart, nEnd - nStart));
+        EXPECT_EQ(lines, c.lines);
+        if (c.nExit == EXIT_WRITE_RESTORED)
+            EXPECT_EQ(platform.registry.KeysNow(), before);
+        else
+            EXPECT_EQ(*Stored("BufferCount"), Dword(8));
+    }
+}
+
 TEST_F(ConsoleSetTest, AKeyThatMayOnlyBeReadCanBeShownButNotSet)
 {
     platform.registry.AllowQueryOnly(ParametersPath('1'));
