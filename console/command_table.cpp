@@ -16,7 +16,7 @@ constexpr CommandSpec COMMANDS[] = {
      "[-N] NAME=VALUE... [--what-if] [--computer NAME] [--json] [--wait SECONDS]",
      "checks the whole set, then writes the values that differ, all or nothing", RunSetCommand},
     {"reset", OPTION_ADAPTER | OPTION_NAMES | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
-     "[-N] [NAME...] [--what-if] [--computer NAME] [--json] [--wait SECONDS]",
+     "[-N] [NAME...] [--what-if] [--wait SECONDS] [--computer NAME] [--json]",
      "a set of the named values, or of all five, to their defaults", RunSetCommand},
     {"check", OPTION_ASSIGNMENTS, "NAME=VALUE...",
      "puts the values, with defaults for the rest, through the checks; no registry",

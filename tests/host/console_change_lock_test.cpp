@@ -174,4 +174,18 @@ TEST(ConsoleChangeLock, WaitIsANumberOfSecondsForChangingCommandsOnly)
                           "set --help')\r\n");
 }
 
+TEST(ConsoleChangeLock, HelpNamesTheWaitAndItsExitCode)
+{
+    FakeConsolePlatform platform;
+    for (const char* pszCommand : {"set", "reset", "apply", "list", "test"}) {
+        SCOPED_TRACE(pszCommand);
+        const std::string strHelp = RunTool(platform, {pszCommand, "--help"}).strOut;
+        const bool bChanges = std::string(pszCommand) != "list" && std::string(pszCommand) != "test";
+        EXPECT_EQ(strHelp.find("[--wait SECONDS]") != std::string::npos, bChanges);
+        EXPECT_EQ(strHelp.find("(default 60, at most 86400)") != std::string::npos, bChanges);
+        EXPECT_NE(strHelp.find("\r\n  8  another change was in progress for all of --wait; nothing was written\r\n"),
+                  std::string::npos);
+    }
+}
+
 }  // namespace
