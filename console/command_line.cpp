@@ -70,6 +70,15 @@ public:
         return Computer(pszArg, IsComputerPrefix(pszValue) ? pszValue + 2 : pszValue);
     }
 
+    bool Wait(const char* pszArg, const char* pszValue)
+    {
+        if (!ParseStrictNumber(pszValue, &m_line.lWaitSeconds) || m_line.lWaitSeconds > MAX_WAIT_SECONDS)
+            return Fail("'").Text(pszArg).Text("' needs a number of seconds from 0 to ").Unsigned(MAX_WAIT_SECONDS)
+                       .Text("; given '").Text(pszValue).Text("'"),
+                   End();
+        return true;
+    }
+
     bool ExportAs(const char*, const char* pszValue)
     {
         return AdapterChar(pszValue, pszValue, &m_line.cExportAs);
@@ -265,6 +274,7 @@ constexpr OptionSpec OPTIONS[] = {
     {{"--what-if", "--whatif", "/whatif"}, OPTION_WHAT_IF, false, &Parser::WhatIf},
     {{"--computer", "/computer"}, OPTION_COMPUTER, true, &Parser::ComputerOption},
     {{"--as", "/as"}, OPTION_AS, true, &Parser::ExportAs},
+    {{"--wait", "/wait"}, OPTION_WAIT, true, &Parser::Wait},
     {{HELP_FORMS[0], HELP_FORMS[1], HELP_FORMS[2], HELP_FORMS[3], HELP_FORMS[4]}, 0, false, &Parser::Help},
 };
 

@@ -22,7 +22,17 @@ enum CommandOption : unsigned {
     OPTION_FILE = 1u << 7,         // FILE, or - for standard input
     OPTION_ADAPTERS = 1u << 8,     // -N..., any number of adapters
     OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
+    OPTION_WAIT = 1u << 10,        // --wait SECONDS: the command changes values, holding the change lock
 };
+
+// How long a changing command waits for another run's change to end, in
+// seconds; macros, so that the help's text is made of them.
+#define VTNETCTL_DEFAULT_WAIT 60
+#define VTNETCTL_MAX_WAIT 86400
+#define VTNETCTL_NUMBER_TEXT(n) VTNETCTL_DIGITS(n)
+#define VTNETCTL_DIGITS(n) #n
+constexpr uint32_t DEFAULT_WAIT_SECONDS = VTNETCTL_DEFAULT_WAIT;
+constexpr uint32_t MAX_WAIT_SECONDS = VTNETCTL_MAX_WAIT;
 
 struct CommandLine;
 class CommandSession;
@@ -61,6 +71,7 @@ struct CommandLine {
     bool abNamed[PARAMETER_COUNT] = {};
     uint32_t alNumbers[NUMERIC_PARAMETER_COUNT] = {};
     const char* pszNodeName = "";
+    uint32_t lWaitSeconds = DEFAULT_WAIT_SECONDS;
 };
 
 // A number on the command line: decimal digits, or 0x and hexadecimal

@@ -3,6 +3,12 @@
 #include "console/exit_codes.h"
 #include "registry/driver_registry.h"
 
+namespace {
+
+constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
+
+}  // namespace
+
 Writer& CommandSession::Error()
 {
     return err.Text("vtnetctl: ");
@@ -90,6 +96,30 @@ int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAd
     session.Error().Text("cannot open ");
     WriteKeyName(session.err, pszPath);
     const bool bNeedsElevation = lCode == RESULT_ACCESS_DENIED && access != KeyAccess::Query;
-    session.EndWithCode(lCode, bNeedsElevation ? "changing it needs an elevated prompt" : nullptr);
+    session.EndWithCode(lCode, bNeedsElevation ? ELEVATION_HINT : nullptr);
     return EXIT_NOT_READABLE;
+}
+
+int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun)
+{
+    const ChangeLock lock = session.platform.TakeChangeLock(line.lWaitSeconds);
+    if (lock.state == LockState::TimedOut) {
+        session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
+            .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")
+            .Line();
+        return EXIT_CHANGE_IN_PROGRESS;
+    }
+    if (lock.state == LockState::Failed) {
+        session.Error().Text("cannot take the lock that keeps changes apart (").Text(lock.pszCall).Text(")");
+        session.EndWithCode(lock.lCode, lock.lCode == RESULT_ACCESS_DENIED ? ELEVATION_HINT : nullptr);
+        return EXIT_OTHER_FAILURE;
+    }
+    const int nExit = pfnRun(line, session);
+    const uint32_t lReturnCode = session.platform.ReleaseChangeLock();
+    if (lReturnCode != RESULT_SUCCESS) {
+        session.Error().Text("the command is done, but the lock that keeps changes apart could not be released; "
+                             "it is released as vtnetctl ends");
+        session.EndWithCode(lReturnCode);
+    }
+    return nExit;
 }

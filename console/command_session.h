@@ -53,6 +53,15 @@ int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess a
 int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAdapter, const char* pszPath,
                       uint32_t lCode, KeyAccess access);
 
+using CommandRun = int (*)(const CommandLine& line, CommandSession& session);
+
+// Runs a command that changes values while holding the change lock, from
+// before its first read to after its last write or restore, so that no
+// other run's change comes between what it reads and what it writes. When
+// the lock is not to be had in the line's wait, reports it and returns its
+// exit code, having read and written nothing.
+int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun);
+
 // The adapter "Bind" names, read through a key opened only to query.
 uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter);
 

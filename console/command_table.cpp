@@ -12,11 +12,11 @@ constexpr CommandSpec COMMANDS[] = {
      RunListCommand},
     {"show", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_JSON, "[-N] [--computer NAME] [--json]",
      "one adapter's five values: effective, as stored, accepted and default", RunShowCommand},
-    {"set", OPTION_ADAPTER | OPTION_ASSIGNMENTS | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
-     "[-N] NAME=VALUE... [--what-if] [--computer NAME] [--json]",
+    {"set", OPTION_ADAPTER | OPTION_ASSIGNMENTS | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
+     "[-N] NAME=VALUE... [--what-if] [--computer NAME] [--json] [--wait SECONDS]",
      "checks the whole set, then writes the values that differ, all or nothing", RunSetCommand},
-    {"reset", OPTION_ADAPTER | OPTION_NAMES | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
-     "[-N] [NAME...] [--what-if] [--computer NAME] [--json]",
+    {"reset", OPTION_ADAPTER | OPTION_NAMES | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
+     "[-N] [NAME...] [--what-if] [--wait SECONDS] [--computer NAME] [--json]",
      "a set of the named values, or of all five, to their defaults", RunSetCommand},
     {"check", OPTION_ASSIGNMENTS, "NAME=VALUE...",
      "puts the values, with defaults for the rest, through the checks; no registry",
@@ -29,8 +29,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"test", OPTION_FILE | OPTION_COMPUTER | OPTION_JSON, "FILE [--computer NAME] [--json]",
      "whether the adapters hold what FILE describes (exit 7: they differ); writes nothing",
      RunTestCommand},
-    {"apply", OPTION_FILE | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON,
-     "FILE [--what-if] [--computer NAME] [--json]",
+    {"apply", OPTION_FILE | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
+     "FILE [--what-if] [--computer NAME] [--json] [--wait SECONDS]",
      "checks every adapter's set in FILE, then writes what differs, all or nothing", RunApplyCommand},
     {"dsc", OPTION_OPERATION, "get | test | set | whatif | export",
      "the DSC v3 resource Vantrel.VTR41NET/Adapter: one instance as JSON on standard input",
@@ -53,6 +53,10 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_JSON, "--json", "one JSON document on standard output. /json"},
     {OPTION_WHAT_IF, "--what-if", "everything but the writes: shows what would change. --whatif, /whatif"},
     {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
+    {OPTION_WAIT, "--wait SECONDS",
+     "how long to wait while another run changes this computer's adapters (default "
+     VTNETCTL_NUMBER_TEXT(VTNETCTL_DEFAULT_WAIT) ", at most " VTNETCTL_NUMBER_TEXT(VTNETCTL_MAX_WAIT)
+     "); then nothing is written. /wait SECONDS"},
     {OPTION_ADAPTERS, "-N...", "the adapters 1 to 9 by their characters (-1 -2); without any, every "
                                "adapter from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
@@ -80,6 +84,7 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
     {EXIT_WRITE_RESTORED, "a write failed; every value it or an earlier write changed was put back"},
     {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
     {EXIT_DIFFERS, "test: the adapters differ from FILE (an error keeps its own code)"},
+    {EXIT_CHANGE_IN_PROGRESS, "another change was in progress for all of --wait; nothing was written"},
 };
 
 void WriteUsageLine(Writer& out, const CommandSpec& command)
@@ -194,5 +199,7 @@ int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platfor
             WriteToolHelp(session.out);
         return FinishOutput(session, EXIT_OK);
     }
-    return FinishOutput(session, line.pCommand->pfnRun(line, session));
+    const bool bChanges = (line.pCommand->options & OPTION_WAIT) != 0 && !line.bWhatIf;
+    return FinishOutput(session, bChanges ? RunHoldingChangeLock(session, line, line.pCommand->pfnRun)
+                                          : line.pCommand->pfnRun(line, session));
 }

@@ -17,6 +17,18 @@ constexpr std::size_t COMPUTER_NAME_SIZE = 256;
 // Room for the system's text of one error code.
 constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
 
+// How a wait for the change lock ended; a failure names the call and its code.
+enum class LockState {
+    Held,
+    TimedOut,
+    Failed,
+};
+struct ChangeLock {
+    LockState state;
+    const char* pszCall;  // Failed: the system's function that failed
+    uint32_t lCode;       // Failed: its code
+};
+
 // What the console tool needs of the platform, besides the registry itself.
 class ConsolePlatform {
 public:
@@ -63,6 +75,14 @@ public:
 
     // Whether standard input is a console window, which nothing was piped into.
     virtual bool InputIsConsole() = 0;
+
+    // Takes the machine-wide lock that keeps this tool's changes apart,
+    // waiting up to lSeconds while another run holds it. No process
+    // without administrators' rights can hold it.
+    virtual ChangeLock TakeChangeLock(uint32_t lSeconds) = 0;
+    // Releases the lock TakeChangeLock took; returns RESULT_SUCCESS or the
+    // code of the failed release.
+    virtual uint32_t ReleaseChangeLock() = 0;
 
 protected:
     ~ConsolePlatform() = default;

@@ -56,6 +56,8 @@ public:
     }
     bool ReadVersion(uint32_t (&alVersion)[3]) override { return m_platform.ReadVersion(alVersion); }
     bool InputIsConsole() override { return m_platform.InputIsConsole(); }
+    ChangeLock TakeChangeLock(uint32_t lSeconds) override { return m_platform.TakeChangeLock(lSeconds); }
+    uint32_t ReleaseChangeLock() override { return m_platform.ReleaseChangeLock(); }
 
     // The error lines kept back as one JSON line, their program names and
     // line ends dropped; nothing when there were none.
@@ -232,7 +234,9 @@ int RunDscCommand(const CommandLine& line, CommandSession& session)
     int nExit = EXIT_OK;
     {
         CommandSession inner(capture);
-        nExit = line.pDscOperation->pfnRun(line, inner);
+        const CommandRun pfnRun = line.pDscOperation->pfnRun;
+        // set waits for the change lock as long as the other changing commands do by default.
+        nExit = pfnRun == DscSet ? RunHoldingChangeLock(inner, line, pfnRun) : pfnRun(line, inner);
         // The operation's lines, all written before the exit code is settled.
         inner.out.Flush();
         if (inner.out.Failure() != RESULT_SUCCESS && nExit == EXIT_OK) {

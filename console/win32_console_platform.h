@@ -21,6 +21,8 @@ public:
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override;
     bool InputIsConsole() override;
+    ChangeLock TakeChangeLock(uint32_t lSeconds) override;
+    uint32_t ReleaseChangeLock() override;
 
 private:
     // Text for a console window goes out as UTF-16, so that it shows as
@@ -30,6 +32,14 @@ private:
 
     Win32Registry m_registry;
     char m_achPending[2] = {};  // per stream
+
+    // The change lock's mutex, made with the security attributes given,
+    // and the namespace it is in.
+    ChangeLock OpenChangeLock(void* pSecurity);
+    void CloseChangeLock();
+    void* m_hBoundary = nullptr;
+    void* m_hNamespace = nullptr;
+    void* m_hChangeLock = nullptr;
 };
 
 #endif

@@ -18,7 +18,7 @@ for (const operation of ["get", "test", "set", "whatIf", "export"])
 assert.equal(manifest.set.implementsPretest, true);
 for (const operation of ["test", "set", "whatIf"])
     assert.equal(manifest[operation].return, "stateAndDiff", operation);
-assert.deepEqual(Object.keys(manifest.exitCodes), ["0", "1", "2", "3", "4", "5", "6", "7"]);
+assert.deepEqual(Object.keys(manifest.exitCodes), ["0", "1", "2", "3", "4", "5", "6", "7", "8"]);
 
 // The embedded schema compiles offline, its canonical property resolved from its own $defs.
 // It admits every value a read can give, accepted or not: any DWORD, a name of

@@ -44,6 +44,7 @@ constexpr DWORD EXIT_NOT_READABLE = 4;
 constexpr DWORD EXIT_WRITE_RESTORED = 5;
 constexpr DWORD EXIT_WRITE_LEFT = 6;
 constexpr DWORD EXIT_DIFFERS = 7;
+constexpr DWORD EXIT_CHANGE_IN_PROGRESS = 8;
 
 // ---- Fixtures -----------------------------------------------------------------
 
@@ -1066,6 +1067,96 @@ TEST_F(Vtnetctl, ApplyEndedBetweenWritesIsCompletedByTheNext)
         EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
     }
     DeleteFileA(strFile.c_str());
+}
+
+// A second apply on a thread of its own, started while the first is held
+// at a write: its result, and what it found at its own first write.
+struct SecondApply {
+    std::string strCommandLine;
+    HANDLE hFirst = nullptr;  // the first apply's process
+    ConsoleRun run;
+    std::string strFailure;   // why it could not be run to its end
+    bool bWrote = false;
+    DWORD dwFirstExitAtWrite = STILL_ACTIVE;
+    std::string strTreeAtWrite;
+};
+
+DWORD WINAPI RunSecondApply(void* pContext)
+{
+    auto& second = *static_cast<SecondApply*>(pContext);
+    try {
+        second.run = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), second.strCommandLine, 1, [&](HANDLE) {
+            second.bWrote = true;
+            GetExitCodeProcess(second.hFirst, &second.dwFirstExitAtWrite);
+            second.strTreeAtWrite = Describe(ReadDriverTree());
+        });
+    } catch (const std::exception& e) {
+        second.strFailure = e.what();
+    }
+    return 0;
+}
+
+// Two applies at once: the second waits while the first, held after its
+// first write, holds the change lock; with a short --wait it gives up and
+// writes nothing; otherwise it starts only once the first has ended, from
+// the first's file fully applied, and ends with its own fully applied.
+TEST_F(Vtnetctl, SecondApplyWaitsForTheFirstToEnd)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    const std::string strFirst = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
+    const std::string strSecond = WriteTempFile(
+        "vtnetctl-second.json",
+        R"({"adapters": [{"adapter": "1", "MTUSize": 1400, "BufferSize": 2048}, {"adapter": "2", "BufferCount": 32}]})");
+    const RegistryTree secondWanted =
+        With(With(FleetTree(before), '1', {Dword("MTUSize", 1400), Dword("BufferSize", 2048)}), '2',
+             {Dword("BufferCount", 32)});
+    // Time for the second to reach its wait before the first goes on; a slower
+    // start proves less here, but fails nothing, as every check is on order.
+    constexpr DWORD REACH_WAIT_MS = 2000;
+    constexpr DWORD END_TIMEOUT_MS = 90000;
+
+    SecondApply second;
+    second.strCommandLine = "vtnetctl apply \"" + strSecond + "\" --wait 300";
+    HANDLE hThread = nullptr;
+    std::string strHalfway;
+    ConsoleRun gaveUp;
+    std::string strAfterGaveUp;
+    bool bEndedWhileHeld = true;
+    std::string strWhileHeld;
+    const ConsoleRun first = RunConsolePausedAtWrite(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFirst + "\"", 2, [&](HANDLE hProcess) {
+            DuplicateHandle(GetCurrentProcess(), hProcess, GetCurrentProcess(), &second.hFirst,
+                            SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, 0);
+            strHalfway = Describe(ReadDriverTree());
+            gaveUp = Ctl("apply \"" + strSecond + "\" /wait 1");
+            strAfterGaveUp = Describe(ReadDriverTree());
+            hThread = CreateThread(nullptr, 0, RunSecondApply, &second, 0, nullptr);
+            bEndedWhileHeld = hThread == nullptr || WaitForSingleObject(hThread, REACH_WAIT_MS) != WAIT_TIMEOUT;
+            strWhileHeld = Describe(ReadDriverTree());
+        });
+    ASSERT_NE(hThread, nullptr);
+    const bool bSecondEnded = WaitForSingleObject(hThread, END_TIMEOUT_MS) == WAIT_OBJECT_0;
+    CloseHandle(hThread);
+    ASSERT_TRUE(bSecondEnded);
+    CloseHandle(second.hFirst);
+
+    ExpectSuccess(first, {"Written: "});
+    EXPECT_EQ(strHalfway, Describe(With(before, '1', {Dword("MTUSize", 9000)})));
+    ExpectError(gaveUp, EXIT_CHANGE_IN_PROGRESS,
+                {"another change of the adapters is in progress", "after waiting 1 s", "nothing was read or written"});
+    EXPECT_EQ(strAfterGaveUp, strHalfway);
+    EXPECT_FALSE(bEndedWhileHeld);
+    EXPECT_EQ(strWhileHeld, strHalfway);
+
+    EXPECT_EQ(second.strFailure, "");
+    EXPECT_TRUE(second.bWrote);
+    EXPECT_EQ(second.dwFirstExitAtWrite, EXIT_OK) << "the second wrote before the first had ended";
+    EXPECT_EQ(second.strTreeAtWrite, Describe(FleetTree(before)));
+    ExpectSuccess(second.run, {"Written: "});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(secondWanted));
+    DeleteFileA(strFirst.c_str());
+    DeleteFileA(strSecond.c_str());
 }
 
 // A stored name that the ANSI code page cannot hold, as Windows lets any

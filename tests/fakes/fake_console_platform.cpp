@@ -60,6 +60,24 @@ uint32_t FakeConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryA
     return RESULT_SUCCESS;
 }
 
+void FakeConsolePlatform::RecordLock(bool bTaken, uint32_t lSeconds)
+{
+    lockEvents.push_back({bTaken, lSeconds, registry.OpenAttempts().size(), registry.Writes().size(),
+                          registry.OpenKeyCount()});
+}
+
+ChangeLock FakeConsolePlatform::TakeChangeLock(uint32_t lSeconds)
+{
+    RecordLock(true, lSeconds);
+    return lockAnswer;
+}
+
+uint32_t FakeConsolePlatform::ReleaseChangeLock()
+{
+    RecordLock(false, 0);
+    return lReleaseCode;
+}
+
 ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& args)
 {
     platform.strOut.clear();

@@ -54,6 +54,24 @@ public:
     // Standard input is a console when set; files["-"] is what was piped in otherwise.
     bool bInputIsConsole = false;
     bool InputIsConsole() override { return bInputIsConsole; }
+
+    // The change lock: what TakeChangeLock answers, and, for each take and
+    // release, how far the registry had got by then.
+    ChangeLock lockAnswer = {LockState::Held, nullptr, 0};
+    uint32_t lReleaseCode = 0;
+    struct LockEvent {
+        bool bTaken;            // false: released
+        uint32_t lSeconds;      // the wait asked for a take
+        std::size_t nOpens;     // keys opened or tried before it
+        std::size_t nChanges;   // writes and deletions before it
+        std::size_t nOpenKeys;  // keys still open at it
+    };
+    std::vector<LockEvent> lockEvents;
+    ChangeLock TakeChangeLock(uint32_t lSeconds) override;
+    uint32_t ReleaseChangeLock() override;
+
+private:
+    void RecordLock(bool bTaken, uint32_t lSeconds);
 };
 
 // The outcome of one run of the tool.
