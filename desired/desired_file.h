@@ -6,7 +6,7 @@
 
 #include "params/parameter_table.h"
 
-// The largest desired-state file read, in bytes.
+// The largest desired-state file, in bytes of its UTF-8 text.
 constexpr std::size_t DESIRED_FILE_MAX_BYTES = 1048576;
 
 // Adapters 1 to 9, each at most once.
