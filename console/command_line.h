@@ -24,6 +24,10 @@ enum CommandOption : unsigned {
     OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
 };
 
+// "help" and "help COMMAND" mean --help and COMMAND --help, as git and many
+// Windows tools read them.
+constexpr const char* HELP_COMMAND = "help";
+
 struct CommandLine;
 class CommandSession;
 
