@@ -12,8 +12,6 @@ namespace {
 // zero byte, and no UTF-8 JSON holds a NUL byte at all.
 constexpr std::size_t UTF16_SIGN_BYTES = 4;
 
-constexpr uint32_t BYTE_ORDER_MARK = 0xFEFF;
-
 // The characters of UTF-16 text in either byte order, one at a time.
 class Utf16Reader {
 public:
@@ -94,16 +92,9 @@ std::size_t CharacterColumn(const unsigned char* pb, std::size_t nBytes, bool bB
     Utf16Reader reader(pb, nBytes, bBigEndian);
     Place place;
     std::size_t nBytesBefore = 0;  // on the place's line
-    bool bFirst = true;
     while (!reader.AtEnd() && !(place.nLine == nLine && nBytesBefore + 1 >= nByteColumn)) {
         uint32_t lCodePoint = 0;
         reader.Next(&lCodePoint);
-        // The parser passes over a mark at the start of its text, uncounted.
-        if (bFirst && lCodePoint == BYTE_ORDER_MARK) {
-            bFirst = false;
-            continue;
-        }
-        bFirst = false;
         unsigned char abForm[4];
         nBytesBefore = lCodePoint == '\n' ? 0 : nBytesBefore + Utf8Form(lCodePoint, abForm);
         place.Pass(lCodePoint);
@@ -169,10 +160,14 @@ bool ParseFileBytes(char* pchBytes, std::size_t nBytes, char* pchRoom, DesiredPa
             "(a NUL byte among its first bytes): save it as UTF-8 or with a byte-order mark");
         return false;
     }
+    // The text keeps the mark, in UTF-8, for the parser to take as it takes a
+    // UTF-8 file's: counted in the size, then passed over, a second one refused.
+    std::memcpy(pchRoom, UTF8_MARK, UTF8_MARK_BYTES);
     std::size_t nText = 0;
-    if (!Utf16ToUtf8(pb + 2, nBytes - 2, bBigEndian, pchRoom, DESIRED_TEXT_ROOM, &nText, pError))
+    if (!Utf16ToUtf8(pb + 2, nBytes - 2, bBigEndian, pchRoom + UTF8_MARK_BYTES, DESIRED_TEXT_ROOM - UTF8_MARK_BYTES,
+                     &nText, pError))
         return false;
-    if (parse(pchRoom, nText, pFile, pError))
+    if (parse(pchRoom, UTF8_MARK_BYTES + nText, pFile, pError))
         return true;
     if (pError->nLine != 0)
         PlaceInCharacters(pb + 2, nBytes - 2, bBigEndian, pError);

@@ -8,7 +8,7 @@
 // A desired-state file as its bytes are read: UTF-8, with or without a
 // byte-order mark, or UTF-16 in either byte order with one, as Windows
 // PowerShell 5.1's ">", Out-File and Notepad's "Unicode" write it. The size
-// limit applies to the UTF-8 text.
+// limit applies to the UTF-8 text, a UTF-16 file's mark taken as UTF-8's.
 
 // Room for the bytes read. UTF-16 takes at most two bytes for each byte of
 // the UTF-8 text, and two for its mark; the room holds one unit more than the

@@ -177,6 +177,7 @@ const RefusalCase REFUSALS[] = {
      1, 74, " (adapters[0].MTUSize): expected an integer from 0 to 4294967295, found 1.5"},
     {"ParseErrorOnTheNextLine", WithMark(Named(u"\u20ac\u20ac") + u"\n x", Order::Big), 3, 2,
      ": expected the end of the file after the root object, found 'x'"},
+    {"SecondMark", WithMark(u"\uFEFF{}", Order::Big), 1, 1, ": expected a value, found byte 0xef"},
     {"NulInUtf16", WithMark(u"\0{}"s, Order::Little), 1, 1, ": expected an object, found byte 0x00"},
     {"Utf16LittleEndianWithoutMark", Units(u"{\"adapters\": []}", Order::Little), 0, 0,
      "expected UTF-8, or UTF-16 with a byte-order mark, found a file that looks like UTF-16 without one"},
@@ -221,8 +222,11 @@ TEST(FileText, InstanceIsReadInUtf16Too)
     EXPECT_EQ(NodeName(parsed), "\xC3\xA9");
 }
 
-// A file whose text takes the limit to the byte, in UTF-8 and as UTF-16,
-// and the same with one character more, which takes one to three bytes.
+// The text that takes the limit to the byte after a mark, which counts as
+// UTF-8's three bytes, as in a UTF-8 file.
+constexpr std::size_t LARGEST_TEXT = DESIRED_FILE_MAX_BYTES - UTF8_MARK_BYTES;
+
+// A text of nBytes in UTF-8, then the characters given.
 std::u16string TextOf(std::size_t nBytes, const std::u16string& strMore)
 {
     std::u16string strText = u"{\"adapters\": [{\"adapter\": \"1\"}]}";
@@ -232,11 +236,12 @@ std::u16string TextOf(std::size_t nBytes, const std::u16string& strMore)
 
 TEST(FileText, LimitIsOnTheUtf8Text)
 {
-    const std::string strLargest = Units(TextOf(DESIRED_FILE_MAX_BYTES, u""), Order::Little);
+    const std::string strLargest = WithMark(TextOf(LARGEST_TEXT, u""), Order::Little);
     ASSERT_GT(strLargest.size(), DESIRED_FILE_MAX_BYTES);
-    EXPECT_TRUE(Parse("\xFF\xFE" + strLargest).bParsed);
+    EXPECT_TRUE(Parse(strLargest).bParsed);
+    // One character more, of one to three bytes.
     for (const char16_t* pwszMore : {u" ", u"\u00e9", u"\u20ac"}) {
-        const Parsed parsed = Parse(WithMark(TextOf(DESIRED_FILE_MAX_BYTES, pwszMore), Order::Big));
+        const Parsed parsed = Parse(WithMark(TextOf(LARGEST_TEXT, pwszMore), Order::Big));
         ASSERT_FALSE(parsed.bParsed);
         EXPECT_EQ(parsed.error.nLine, 0u);
         EXPECT_STREQ(parsed.error.acText, "expected a file of at most 1048576 bytes, found a larger one");
@@ -264,10 +269,10 @@ TEST(FileText, ToolReadsUtf16FilesAndInstances)
     EXPECT_EQ(utf16.nExit, utf8.nExit) << utf16.strErr;
     EXPECT_EQ(utf16.strOut, utf8.strOut);
 
-    platform.files["largest.json"] = WithMark(TextOf(DESIRED_FILE_MAX_BYTES, u""), Order::Big);
+    platform.files["largest.json"] = WithMark(TextOf(LARGEST_TEXT, u""), Order::Big);
     const ToolRun largest = RunTool(platform, {"test", "largest.json"});
     EXPECT_EQ(largest.nExit, EXIT_OK) << largest.strErr;
-    platform.files["larger.json"] = WithMark(TextOf(DESIRED_FILE_MAX_BYTES + 1, u""), Order::Big);
+    platform.files["larger.json"] = WithMark(TextOf(LARGEST_TEXT + 1, u""), Order::Big);
     const ToolRun larger = RunTool(platform, {"test", "larger.json"});
     EXPECT_EQ(larger.nExit, EXIT_USAGE);
     EXPECT_EQ(larger.strErr, "vtnetctl: larger.json: expected a file of at most 1048576 bytes, found a larger one\r\n");
