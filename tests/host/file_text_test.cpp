@@ -97,6 +97,15 @@ TEST_P(FileFormTest, GivesTheSameModel)
 INSTANTIATE_TEST_SUITE_P(FileText, FileFormTest, ::testing::ValuesIn(FORMS),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
+TEST(FileText, InstanceIsReadInUtf16Too)
+{
+    const Parsed parsed = Parse(WithMark(u"{\"adapter\": \"2\", \"AdapterNodeName\": \"\u00e9\"}", Order::Big),
+                                ParseDesiredInstance);
+    ASSERT_TRUE(parsed.bParsed) << parsed.error.acText;
+    EXPECT_EQ(parsed.file.adapters[0].cAdapter, '2');
+    EXPECT_EQ(NodeName(parsed), "\xC3\xA9");
+}
+
 struct Utf16ConversionCase {
     const char* pszName;
     std::u16string strText;
@@ -149,7 +158,7 @@ struct RefusalCase {
     std::string strBytes;
     std::size_t nLine;  // 0: the file's own fault, without a place
     std::size_t nColumn;
-    std::string strText;  // the start of the message
+    std::string strText;  // the start of the message, its place included
 };
 
 // An adapter whose name holds what is given, on line 2 from column 22.
@@ -160,13 +169,13 @@ std::u16string Named(const std::u16string& strName)
 
 const RefusalCase REFUSALS[] = {
     {"UnpairedHighSurrogate", WithMark(Named(u"ab\xD800" u"c"), Order::Little), 2, 24,
-     ": expected UTF-16 text, found an unpaired surrogate"},
+     "line 2, column 24: expected UTF-16 text, found an unpaired surrogate"},
     {"UnpairedLowSurrogate", WithMark(Named(u"\U0001F600\xDC00"), Order::Big), 2, 23,
-     ": expected UTF-16 text, found an unpaired surrogate"},
+     "line 2, column 23: expected UTF-16 text, found an unpaired surrogate"},
     {"HighSurrogateLast", WithMark(u"{\"adapters\": \xD83D", Order::Little), 1, 14,
-     ": expected UTF-16 text, found an unpaired surrogate"},
+     "line 1, column 14: expected UTF-16 text, found an unpaired surrogate"},
     {"HalfACharacterLast", WithMark(u"{}\r\n", Order::Little) + "\n", 2, 1,
-     ": expected UTF-16 text, found half a character at the end of the file"},
+     "line 2, column 1: expected UTF-16 text, found half a character at the end of the file"},
     // The name before the fault takes 8 characters and 12 bytes of UTF-8 as
     // written, which the parse decodes over into 9: the column counts the
     // characters as written.
@@ -174,11 +183,11 @@ const RefusalCase REFUSALS[] = {
      WithMark(u"{\"adapters\": [{\"adapter\": \"1\", \"AdapterNodeName\": \"\u00e9\U0001F600\\u20ac\", "
               u"\"MTUSize\": 1.5}]}",
               Order::Little),
-     1, 74, " (adapters[0].MTUSize): expected an integer from 0 to 4294967295, found 1.5"},
+     1, 74, "line 1, column 74 (adapters[0].MTUSize): expected an integer from 0 to 4294967295, found 1.5"},
     {"ParseErrorOnTheNextLine", WithMark(Named(u"\u20ac\u20ac") + u"\n x", Order::Big), 3, 2,
-     ": expected the end of the file after the root object, found 'x'"},
-    {"SecondMark", WithMark(u"\uFEFF{}", Order::Big), 1, 1, ": expected a value, found byte 0xef"},
-    {"NulInUtf16", WithMark(u"\0{}"s, Order::Little), 1, 1, ": expected an object, found byte 0x00"},
+     "line 3, column 2: expected the end of the file after the root object, found 'x'"},
+    {"SecondMark", WithMark(u"\uFEFF{}", Order::Big), 1, 1, "line 1, column 1: expected a value, found byte 0xef"},
+    {"NulInUtf16", WithMark(u"\0{}"s, Order::Little), 1, 1, "line 1, column 1: expected an object, found byte 0x00"},
     {"Utf16LittleEndianWithoutMark", Units(u"{\"adapters\": []}", Order::Little), 0, 0,
      "expected UTF-8, or UTF-16 with a byte-order mark, found a file that looks like UTF-16 without one"},
     {"Utf16BigEndianWithoutMark", Units(u" {}", Order::Big), 0, 0,
@@ -190,15 +199,11 @@ class FileRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(FileRefusalTest, IsPlacedInCharacters)
 {
-    const RefusalCase& refusal = GetParam();
-    const Parsed parsed = Parse(refusal.strBytes);
+    const Parsed parsed = Parse(GetParam().strBytes);
     ASSERT_FALSE(parsed.bParsed);
-    EXPECT_EQ(parsed.error.nLine, refusal.nLine);
-    EXPECT_EQ(parsed.error.nColumn, refusal.nColumn);
-    const std::string strStart = refusal.nLine == 0 ? refusal.strText
-                                                    : "line " + std::to_string(refusal.nLine) + ", column " +
-                                                          std::to_string(refusal.nColumn) + refusal.strText;
-    EXPECT_EQ(std::string(parsed.error.acText).rfind(strStart, 0), 0u) << parsed.error.acText;
+    EXPECT_EQ(parsed.error.nLine, GetParam().nLine);
+    EXPECT_EQ(parsed.error.nColumn, GetParam().nColumn);
+    EXPECT_EQ(std::string(parsed.error.acText).substr(0, GetParam().strText.size()), GetParam().strText);
 }
 
 INSTANTIATE_TEST_SUITE_P(FileText, FileRefusalTest, ::testing::ValuesIn(REFUSALS),
@@ -211,15 +216,6 @@ TEST(FileText, WithoutMarkSaysHowToSaveIt)
     EXPECT_NE(std::string(parsed.error.acText).find("save it as UTF-8 or with a byte-order mark"),
               std::string::npos)
         << parsed.error.acText;
-}
-
-TEST(FileText, InstanceIsReadInUtf16Too)
-{
-    const Parsed parsed = Parse(WithMark(u"{\"adapter\": \"2\", \"AdapterNodeName\": \"\u00e9\"}", Order::Big),
-                                ParseDesiredInstance);
-    ASSERT_TRUE(parsed.bParsed) << parsed.error.acText;
-    EXPECT_EQ(parsed.file.adapters[0].cAdapter, '2');
-    EXPECT_EQ(NodeName(parsed), "\xC3\xA9");
 }
 
 // The text that takes the limit to the byte after a mark, which counts as
