@@ -11,8 +11,8 @@
 // limit applies to the UTF-8 text, a UTF-16 file's mark taken as UTF-8's.
 
 // Room for the bytes read. UTF-16 takes at most two bytes for each byte of
-// the UTF-8 text, and two for its mark; the room holds one unit more than the
-// largest file, so that a larger one is told by its size.
+// the UTF-8 text, and two for its mark; the room holds more than the largest
+// file, so that a larger one is told by its size.
 constexpr std::size_t DESIRED_FILE_READ_SIZE = 2 + 2 * (DESIRED_FILE_MAX_BYTES + 1);
 
 // Room for a UTF-16 file's UTF-8 text: one byte more than the largest, so
