@@ -352,7 +352,13 @@ bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec*
         pLine->bVersion = true;
         return true;
     }
-    if (nArgs >= 1 && IsHelp(ppszArgs[0])) {
+    // "help help" names help itself, which the tool's help explains.
+    while (nArgs >= 1 && Is(HELP_COMMAND, ppszArgs[0])) {
+        pLine->bHelp = true;
+        ++ppszArgs;
+        --nArgs;
+    }
+    if ((nArgs >= 1 && IsHelp(ppszArgs[0])) || (nArgs == 0 && pLine->bHelp)) {
         pLine->bHelp = true;
         return true;
     }

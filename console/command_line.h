@@ -34,6 +34,10 @@ enum CommandOption : unsigned {
 constexpr uint32_t DEFAULT_WAIT_SECONDS = VTNETCTL_DEFAULT_WAIT;
 constexpr uint32_t MAX_WAIT_SECONDS = VTNETCTL_MAX_WAIT;
 
+// "help" and "help COMMAND" mean --help and COMMAND --help, as git and many
+// Windows tools read them.
+constexpr const char* HELP_COMMAND = "help";
+
 struct CommandLine;
 class CommandSession;
 

@@ -127,10 +127,13 @@ void WriteToolHelp(Writer& out)
     for (const CommandSpec& command : COMMANDS)
         WriteUsageLine(out, command);
     out.Text("  vtnetctl --help | -h | -? | /?    vtnetctl COMMAND --help").Line();
+    out.Text("  vtnetctl ").Text(HELP_COMMAND).Text(" [COMMAND]").Line();
     out.Text("  vtnetctl --version").Line();
     out.Line().Text("Commands:").Line();
     for (const CommandSpec& command : COMMANDS)
         out.Text("  ").Text(command.pszName).Column(COLUMN_SUMMARY).Paragraph(command.pszSummary);
+    out.Text("  ").Text(HELP_COMMAND).Column(COLUMN_SUMMARY)
+        .Paragraph("this help; with a COMMAND, that command's, as COMMAND --help");
     out.Line().Text("Options:").Line();
     for (const OptionHelp& help : OPTION_HELP)
         WriteOptionHelp(out, help);

@@ -31,23 +31,23 @@ int DesiredRequests::LoadInstance(CommandSession& session)
     return Read(session, "the instance", ParseDesiredInstance);
 }
 
-int DesiredRequests::Read(CommandSession& session, const char* pszFile, Parser parse)
+int DesiredRequests::Read(CommandSession& session, const char* pszFile, DesiredParser parse)
 {
-    // One byte more than the largest file, to tell a file that is too big.
-    m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_MAX_BYTES + 1));
+    // The file as read, then room for its text when it is UTF-16.
+    m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_READ_SIZE + DESIRED_TEXT_ROOM));
     if (m_pchText == nullptr) {
         session.Error().Text("not enough memory to read ").Text(pszFile).Line();
         return EXIT_OTHER_FAILURE;
     }
     std::size_t nBytes = 0;
-    const uint32_t lReturnCode = session.platform.ReadInput(m_bInstance ? "-" : pszFile, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
+    const uint32_t lReturnCode = session.platform.ReadInput(m_bInstance ? "-" : pszFile, m_pchText, DESIRED_FILE_READ_SIZE, &nBytes);
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
         session.EndWithCode(lReturnCode);
         return EXIT_NOT_READABLE;
     }
     FileError error;
-    if (!parse(m_pchText, nBytes, &m_file, &error)) {
+    if (!ParseFileBytes(m_pchText, nBytes, m_pchText + DESIRED_FILE_READ_SIZE, parse, &m_file, &error)) {
         session.Error().Text(pszFile).Text(": ").Text(error.acText).Line();
         return EXIT_USAGE;
     }

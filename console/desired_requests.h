@@ -4,6 +4,7 @@
 #include "console/command_session.h"
 #include "desired/adapter_states.h"
 #include "desired/desired_file.h"
+#include "desired/file_text.h"
 
 // A desired-state file read and turned into one request per adapter, its
 // node names in the ANSI code page. Owns the file's text and the names.
@@ -28,8 +29,7 @@ public:
     const ValueRequest* Requests() const { return m_requests; }
 
 private:
-    using Parser = bool (*)(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
-    int Read(CommandSession& session, const char* pszFile, Parser parse);
+    int Read(CommandSession& session, const char* pszFile, DesiredParser parse);
     int ConvertName(CommandSession& session, const char* pszFile, std::size_t n);
 
     bool m_bInstance = false;

@@ -475,10 +475,9 @@ bool Parse(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pEr
             .Text(" bytes, found a larger one");
         return false;
     }
-    static constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
-    if (nBytes >= 3 && std::memcmp(pchText, BYTE_ORDER_MARK, 3) == 0) {
-        pchText += 3;
-        nBytes -= 3;
+    if (nBytes >= UTF8_MARK_BYTES && std::memcmp(pchText, UTF8_MARK, UTF8_MARK_BYTES) == 0) {
+        pchText += UTF8_MARK_BYTES;
+        nBytes -= UTF8_MARK_BYTES;
     }
 
     pFile->nAdapters = 0;

@@ -6,8 +6,12 @@
 
 #include "params/parameter_table.h"
 
-// The largest desired-state file read, in bytes.
+// The largest desired-state file, in bytes of its UTF-8 text.
 constexpr std::size_t DESIRED_FILE_MAX_BYTES = 1048576;
+
+// The byte-order mark a UTF-8 file may start with.
+constexpr char UTF8_MARK[] = "\xEF\xBB\xBF";
+constexpr std::size_t UTF8_MARK_BYTES = sizeof UTF8_MARK - 1;
 
 // Adapters 1 to 9, each at most once.
 constexpr std::size_t DESIRED_ADAPTER_MAX = 9;

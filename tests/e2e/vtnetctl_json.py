@@ -350,6 +350,49 @@ class DesiredStateDocuments(DocumentTest):
         self.assertDocument(["apply", file_arg, "--json"], self.state_doc(False, False, held))
 
 
+class PowerShellFile(unittest.TestCase):
+    """A captured file as Windows PowerShell 5.1's ">" writes it: line by
+    line with CRLF, in UTF-16LE with a byte-order mark, converted here by
+    iconv. test and apply take it as they take the UTF-8 file."""
+
+    def setUp(self):
+        build_keys({"VTR41NET\\Linkage": bind("1"), "VTR41NET1\\Parameters": ADAPTER_1,
+                    "VTR41NET3\\Parameters": ADAPTER_3})
+
+    def tearDown(self):
+        build_keys({})
+
+    def file(self, name, data):
+        path = os.path.join(TEMP_DIR, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return windows_path(path)
+
+    def test_utf16_file_is_the_utf8_file(self):
+        capture = wine(VTNETCTL, "capture")
+        self.assertEqual(capture.returncode, 0, capture.stderr)
+        lines = "".join(line + "\r\n" for line in capture.stdout.decode("utf-8").splitlines())
+        utf16 = subprocess.run(["iconv", "-f", "UTF-8", "-t", "UTF-16LE"], input=lines.encode("utf-8"),
+                               capture_output=True, check=True).stdout
+        utf8_file = self.file("captured.json", capture.stdout)
+        utf16_file = self.file("captured-utf16.json", b"\xff\xfe" + utf16)
+        self.assertIn(NODE_NAME.encode("utf-16-le"), utf16)
+
+        build_keys({"VTR41NET\\Linkage": bind("1"), "VTR41NET1\\Parameters": five(1500, 16, 2048, 128, "x"),
+                    "VTR41NET3\\Parameters": ADAPTER_3})
+        for args in (["test"], ["test", "--json"], ["apply", "--what-if"]):
+            with self.subTest(args=args):
+                utf8_run = wine(VTNETCTL, *args, utf8_file)
+                utf16_run = wine(VTNETCTL, *args, utf16_file)
+                self.assertEqual(utf8_run.returncode, 7 if args[0] == "test" else 0, utf8_run.stderr)
+                self.assertEqual((utf16_run.returncode, utf16_run.stdout, utf16_run.stderr),
+                                 (utf8_run.returncode, utf8_run.stdout, utf8_run.stderr))
+        apply = wine(VTNETCTL, "apply", utf16_file)
+        self.assertEqual(apply.returncode, 0, apply.stderr)
+        self.assertEqual(exported_values("1"), stored_five(9000, 16, 2048, 128, NODE_NAME))
+        self.assertEqual(wine(VTNETCTL, "test", utf8_file).returncode, 0)
+
+
 class FullDisk(unittest.TestCase):
     """Standard output on /dev/full, where Wine's WriteFile fails with 112
     (ERROR_DISK_FULL): whatever the command, exit 1 and one line naming the

@@ -289,7 +289,7 @@ TEST_F(Vtnetctl, HelpNamesEveryCommandAndExitCode)
                          "vtnetctl check", "vtnetctl export", "vtnetctl --version", "Exit codes:"});
     for (const char* pszCode : {"0", "1", "2", "3", "4", "5", "6"})
         EXPECT_FALSE(Row(help.strOut, pszCode).empty()) << "exit code " << pszCode;
-    for (const char* pszSame : {"-h", "/?"}) {
+    for (const char* pszSame : {"-h", "/?", "help"}) {
         const ConsoleRun same = Ctl(pszSame);
         EXPECT_EQ(same.dwExitCode, EXIT_OK) << pszSame;
         EXPECT_EQ(same.strOut, help.strOut) << pszSame;
@@ -322,6 +322,7 @@ TEST_F(Vtnetctl, CommandHelpShowsItsOwnOptions)
         for (const std::string& strPart : c.lacks)
             EXPECT_FALSE(Contains(help.strOut, strPart)) << strPart;
         EXPECT_EQ(Ctl(std::string(c.pszCommand) + " /?").strOut, help.strOut);
+        EXPECT_EQ(Ctl(std::string("help ") + c.pszCommand).strOut, help.strOut);
     }
 }
 

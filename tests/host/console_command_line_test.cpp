@@ -62,6 +62,8 @@ struct UsageCase {
 const UsageCase USAGE_ERRORS[] = {
     {"NoCommand", {}, "no command given"},
     {"UnknownCommand", {"delete"}, "unknown command 'delete'"},
+    {"UnknownCommandAfterHelp", {"help", "delete"}, "unknown command 'delete' (see 'vtnetctl --help')"},
+    {"HelpOfAnOptionOutOfPlace", {"help", "show", "--what-if"}, "'--what-if' does not apply to 'show'"},
     {"UnknownName", {"set", "MTU=1500"}, "unknown value name 'MTU'; the names are MTUSize, "
                                          "BufferCount, BufferSize, HeaderSplitSize, AdapterNodeName"},
     {"UnknownNameInReset", {"reset", "Speed"}, "unknown value name 'Speed'"},
@@ -157,6 +159,37 @@ TEST(ConsoleCommandLine, HelpAndVersionGoToStandardOutput)
     const ToolRun version = RunTool(platform, {"--version"});
     EXPECT_EQ(version.nExit, EXIT_OK);
     EXPECT_EQ(version.strOut, "vtnetctl 9.8.7\r\n");
+    EXPECT_TRUE(platform.registry.OpenAttempts().empty());
+}
+
+// "help" as git reads it: the tool's help alone, a command's with its name;
+// an unknown name after it is the usage error it is without.
+TEST(ConsoleCommandLine, HelpCommandIsTheHelpOption)
+{
+    FakeConsolePlatform platform;
+    const std::vector<std::string> pairs[][2] = {
+        {{"help"}, {"--help"}},
+        {{"help", "apply"}, {"apply", "--help"}},
+        {{"HELP", "Dsc"}, {"dsc", "--help"}},
+        {{"help", "set", "-2"}, {"set", "-2", "--help"}},
+        {{"help", "help"}, {"--help"}},
+        {{"help", "/?"}, {"--help"}},
+    };
+    for (const auto& pair : pairs) {
+        const ToolRun help = RunTool(platform, pair[0]);
+        const ToolRun same = RunTool(platform, pair[1]);
+        EXPECT_EQ(help.nExit, EXIT_OK) << pair[0].back();
+        EXPECT_EQ(help.strErr, "");
+        EXPECT_EQ(help.strOut, same.strOut) << pair[0].back();
+    }
+    EXPECT_NE(RunTool(platform, {"help", "apply"}).strOut.find("Usage:\r\n  vtnetctl apply FILE"), std::string::npos);
+    const std::string strTool = RunTool(platform, {"help"}).strOut;
+    EXPECT_NE(strTool.find("  vtnetctl help [COMMAND]\r\n"), std::string::npos) << strTool;
+    EXPECT_NE(strTool.find("  help    this help; with a COMMAND, that command's"), std::string::npos) << strTool;
+
+    const ToolRun unknown = RunTool(platform, {"help", "frob"});
+    EXPECT_EQ(unknown.nExit, EXIT_USAGE);
+    EXPECT_EQ(unknown.strErr, RunTool(platform, {"frob"}).strErr);
     EXPECT_TRUE(platform.registry.OpenAttempts().empty());
 }
 
