@@ -1,6 +1,9 @@
 // A node name held in UTF-16 that the ANSI code page cannot hold reads as
 // another, with '?' in its place: no command writes that over it unless it
-// names the value, and a command that names it replaces it.
+// names the value, and a command that names it replaces it. What a string
+// reads as, and whether it reads exactly, is the same whether it was read
+// once, as held, or a second time in the ANSI code page, and the second read
+// is made only where the held string alone cannot tell.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,7 +87,7 @@ TEST_F(ConsoleHeldTextTest, ACommandThatNamesTheNameReplacesIt)
         {{{"apply", FILE_NAME}, R"({"adapters": [{"adapter": "1", "AdapterNodeName": "VTR4150-ADAPT-01"}]})"},
          u"VTR4150-ADAPT-01"},
         // What it reads as is another name, and written it is held so.
-        {{{"dsc", "set"}, R"({"adapter": "1", "AdapterNodeName": "NODE-???-0123456"})"}, u"NODE-???-0123456"},
+        {{{"dsc", "set"}, R"({"adapter": "1", "AdapterNodeName": "NODE-???-0123456"})"}, u"NODE-\?\?\?-0123456"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command.args[0]);
@@ -101,5 +104,71 @@ TEST_F(ConsoleHeldTextTest, ACommandThatNamesTheNameReplacesIt)
     // Now read exactly, it no longer stands in the way.
     EXPECT_EQ(Run({"set", "-1", "MTUSize=1500"}).nExit, EXIT_OK);
 }
+
+struct HeldNameCase {
+    const char* pszName;
+    bool bHoldsUtf16;
+    MemoryRegistry::Value held;
+    const char* pszJson;  // how show --json gives its value and problem
+    bool bAnsiRead;       // whether the name took a read in the ANSI code page
+};
+
+std::vector<unsigned char> Bytes(const std::string& strText)
+{
+    return std::vector<unsigned char>(strText.c_str(), strText.c_str() + strText.size() + 1);
+}
+
+std::vector<unsigned char> OddSize()
+{
+    std::vector<unsigned char> abHeld = Utf16Bytes(u"NODE-0123456789A");
+    abHeld.push_back('x');
+    return abHeld;
+}
+
+const HeldNameCase HELD_NAMES[] = {
+    {"AsciiInUtf16", true, {VALUE_TYPE_SZ, Utf16Bytes(u"NODE-0123456789A")},
+     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null", false},
+    // Latin-1 holds it, but only the code page can tell that.
+    {"LatinInUtf16", true, {VALUE_TYPE_SZ, Utf16Bytes(u"\u00c9COLE-ADAPTER-01")},
+     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null",
+     true},
+    {"BeyondTheCodePage", true, {VALUE_TYPE_SZ, Utf16Bytes(NAME_BEYOND)},
+     "\"value\":\"NODE-\?\?\?-0123456\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"problem\":\"beyond ANSI\"",
+     true},
+    {"OddSizeInUtf16", true, {VALUE_TYPE_SZ, OddSize()},
+     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"problem\":\"beyond ANSI\"",
+     true},
+    {"ExpandSzInUtf16", true, {VALUE_TYPE_EXPAND_SZ, Utf16Bytes(u"NODE-0123456789A")},
+     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
+     "\"problem\":\"stored as REG_EXPAND_SZ\"",
+     false},
+    {"LatinAsWritten", false, {VALUE_TYPE_SZ, Bytes("\xc9" "COLE-ADAPTER-01")},
+     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null",
+     false},
+};
+
+class HeldNameTest : public ::testing::TestWithParam<HeldNameCase> {};
+
+TEST_P(HeldNameTest, ReadsAsTheCodePageGivesItAndTellsWhetherThatHoldsIt)
+{
+    const HeldNameCase& c = GetParam();
+    FakeConsolePlatform platform;
+    platform.registry.bHoldsUtf16 = c.bHoldsUtf16;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetValue(ParametersPath('1'), "AdapterNodeName", c.held.lType, c.held.abData);
+    const ToolRun run = RunTool(platform, {"show", "-1", "--json"});
+    EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_NE(run.strOut.find(std::string("\"AdapterNodeName\":{") + c.pszJson + ","), std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("\"MTUSize\":{\"value\":1500,\"stored\":true"), std::string::npos) << run.strOut;
+    // The numbers never take a second read.
+    EXPECT_EQ(platform.registry.AnsiReads(),
+              c.bAnsiRead ? std::vector<std::string>{"AdapterNodeName"} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, HeldNameTest, ::testing::ValuesIn(HELD_NAMES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
 
 }  // namespace
