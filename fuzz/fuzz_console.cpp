@@ -186,7 +186,8 @@ bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
             const std::string strNamed = strArg.substr(0, strArg.find('='));
             return strNamed.size() == strName.size() &&
                    std::equal(strNamed.begin(), strNamed.end(), strName.begin(), [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                       return std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b));
                    });
         });
     };
@@ -218,7 +219,8 @@ void RequireBeyondMarked(MemoryRegistry& memory, const std::vector<std::string>&
         const std::string strQuoted = "\"" + strRead + "\"";
         if (strRead.empty() || exact.count(strRead) != 0 || strOut.find(strQuoted) == std::string::npos)
             continue;
-        FUZZ_REQUIRE(strOut.find("beyond ANSI") != std::string::npos || strOut.find(strQuoted + "!") != std::string::npos);
+        FUZZ_REQUIRE(strOut.find("beyond ANSI") != std::string::npos ||
+                     strOut.find(strQuoted + "!") != std::string::npos);
     }
 }
 

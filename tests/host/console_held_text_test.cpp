@@ -47,7 +47,8 @@ struct HeldTextCommand {
 
 TEST_F(ConsoleHeldTextTest, ACommandThatLeavesTheNameOutIsRefusedAndWritesNothing)
 {
-    const std::string strOnBoth = R"({"adapters": [{"adapter": "2", "MTUSize": 9000}, {"adapter": "1", "MTUSize": 9000}]})";
+    const std::string strOnBoth =
+        R"({"adapters": [{"adapter": "2", "MTUSize": 9000}, {"adapter": "1", "MTUSize": 9000}]})";
     const HeldTextCommand refused[] = {
         {{"set", "-1", "MTUSize=9000"}, ""},
         {{"set", "MTUSize=9000", "--what-if", "--json"}, ""},
@@ -130,7 +131,8 @@ const HeldNameCase HELD_NAMES[] = {
      "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null", false},
     // Latin-1 holds it, but only the code page can tell that.
     {"LatinInUtf16", true, {VALUE_TYPE_SZ, Utf16Bytes(u"\u00c9COLE-ADAPTER-01")},
-     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null",
+     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"problem\":null",
      true},
     {"BeyondTheCodePage", true, {VALUE_TYPE_SZ, Utf16Bytes(NAME_BEYOND)},
      "\"value\":\"NODE-\?\?\?-0123456\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
@@ -145,7 +147,8 @@ const HeldNameCase HELD_NAMES[] = {
      "\"problem\":\"stored as REG_EXPAND_SZ\"",
      false},
     {"LatinAsWritten", false, {VALUE_TYPE_SZ, Bytes("\xc9" "COLE-ADAPTER-01")},
-     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null",
+     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"problem\":null",
      false},
 };
 
