@@ -79,12 +79,18 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ref
         return EXIT_CHECK_FAILED;
     }
     const StoredValue& value = adapter.pStored->values[i];
+    const ValueProblem problem = adapter.pStored->problems[i];
     char acOther[16];
     err.Text(ParameterValueName(i)).Text(" under ");
     WriteKeyName(err, adapter.pszPath);
-    err.Text(" is stored as ").Text(TypeName(value.Type(), acOther)).Text(" of ").Unsigned(value.Size());
-    err.Text(value.Size() == 1 ? " byte, " : " bytes, ").Text(UnreadableText(adapter.pStored->problems[i]));
-    err.Text(", so only its default could be written over it: name it to replace it, as in ");
+    err.Text(" is stored as ").Text(TypeName(value.Type(), acOther));
+    if (problem != ValueProblem::None) {
+        err.Text(" of ").Unsigned(value.Size()).Text(value.Size() == 1 ? " byte, " : " bytes, ");
+        err.Text(UnreadableText(problem)).Text(", so only its default");
+    } else {
+        err.Text(" with characters beyond the ANSI code page, so only what it reads as");
+    }
+    err.Text(" could be written over it: name it to replace it, as in ");
     err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
     err.Text(ParameterValueName(i));
     if (line.pszComputer != nullptr)

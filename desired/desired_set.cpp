@@ -35,9 +35,11 @@ void BuildDesiredSet(const ValueRequest& request, const StoredParameters& stored
     pDesired->nUnreadable = PARAMETER_COUNT;
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         pDesired->origins[i] = IsStored(stored, i) ? ValueOrigin::Stored : ValueOrigin::Default;
-        // The default stands in for bytes that are really there: they are
-        // replaced only when the request names the value.
-        const bool bUnreadable = stored.values[i].Present() && stored.problems[i] != ValueProblem::None;
+        // The default stands in for bytes that are really there, and what a
+        // string beyond the ANSI code page reads as is not what it holds:
+        // they are replaced only when the request names the value.
+        const StoredValue& value = stored.values[i];
+        const bool bUnreadable = value.Present() && (stored.problems[i] != ValueProblem::None || !value.HeldAsRead());
         if (bUnreadable && !request.abGiven[i] && !request.abReset[i] &&
             pDesired->nUnreadable == PARAMETER_COUNT)
             pDesired->nUnreadable = i;

@@ -22,11 +22,17 @@ public:
     using Reader = uint32_t (RegistryAccess::*)(RegKey, const char*, uint32_t*, void*, uint32_t*);
     // Reads them with the reader given, into a buffer of the size they need.
     uint32_t Read(RegistryAccess& registry, Reader read, RegKey hKey, const char* pszName, uint32_t* plType);
+    // Makes them what ReadValue gives of the held string, where the registry
+    // can tell without a read (RegistryAccess::NarrowHeldText).
+    bool Narrow(const RegistryAccess& registry, const ValueBytes& held);
 
     uint32_t Size() const { return m_lSize; }
     const unsigned char* Data() const { return m_pbData != nullptr ? m_pbData : m_abSmall; }
 
 private:
+    // A buffer of lSize bytes in place of the one before; nullptr when there is no room.
+    unsigned char* Room(uint32_t lSize);
+
     uint32_t m_lSize = 0;
     unsigned char m_abSmall[SMALL_VALUE_SIZE];
     unsigned char* m_pbData = nullptr;  // values too big for m_abSmall
@@ -46,10 +52,10 @@ public:
     bool Present() const { return m_bPresent; }
     uint32_t Type() const { return m_lType; }
     // As a load reads it.
-    uint32_t Size() const { return m_read.Size(); }
-    const unsigned char* Data() const { return m_read.Data(); }
+    uint32_t Size() const { return AsRead().Size(); }
+    const unsigned char* Data() const { return AsRead().Data(); }
     // As the registry holds it: for a string, in UTF-16.
-    const ValueBytes& Held() const { return IsTextType(m_lType) ? m_heldText : m_read; }
+    const ValueBytes& Held() const { return m_held; }
     // Whether writing what a load reads would store what the registry holds:
     // false for a string with characters the ANSI code page cannot hold.
     bool HeldAsRead() const { return m_bHeldAsRead; }
@@ -57,11 +63,15 @@ public:
     bool Equals(const ValueForm& form) const;
 
 private:
+    const ValueBytes& AsRead() const { return IsTextType(m_lType) ? m_readText : m_held; }
+    // Whether WriteValue of the string as read would hold exactly what is held.
+    bool RewritesHeld(RegistryAccess& registry) const;
+
     bool m_bPresent = false;
     bool m_bHeldAsRead = true;
     uint32_t m_lType = 0;
-    ValueBytes m_read;
-    ValueBytes m_heldText;  // strings only
+    ValueBytes m_held;
+    ValueBytes m_readText;  // strings only: in the ANSI code page
 };
 
 // The five values of one adapter as stored, and what a load makes of them.

@@ -2,9 +2,10 @@
 // contents and injected faults also come from the input. Every registry call
 // is checked as it is made: only adapters' Parameters keys, only the five
 // values. After the run: nothing changed unless the whole file was valid and
-// every set passed; a restored failure left the registry as it was; after a
-// success every adapter written holds a set that passes the checks, and a
-// second apply of the same file writes nothing.
+// every set passed; a restored failure left the registry as it was; no value
+// the file leaves out of its adapter holds anything else, by the held bytes;
+// after a success every adapter written holds a set that passes the checks,
+// and a second apply of the same file writes nothing.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the file.
 
@@ -12,8 +13,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "console/exit_codes.h"
+#include "desired/desired_file.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
@@ -46,11 +49,32 @@ public:
         return m_memory.ReadValue(hKey, pszName, plType, pData, plSize);
     }
 
+    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                           uint32_t* plSize) override
+    {
+        FUZZ_REQUIRE(IsParameterName(pszName));
+        return m_memory.ReadHeldValue(hKey, pszName, plType, pData, plSize);
+    }
+
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData, uint32_t lSize) override
     {
         Change(hKey, pszName);
         return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
     }
+
+    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                            uint32_t lSize) override
+    {
+        Change(hKey, pszName);
+        return m_memory.WriteHeldValue(hKey, pszName, lType, pData, lSize);
+    }
+
+    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override
+    {
+        return m_memory.HeldText(pch, lSize, pHeld, plSize);
+    }
+
+    bool HoldsTextInUtf16() const override { return m_memory.HoldsTextInUtf16(); }
 
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override
     {
@@ -80,6 +104,33 @@ private:
     std::set<std::string> m_changedKeys;
 };
 
+// Whether the file names value i of the adapter whose key this is. A file the
+// parser refuses names nothing, and the tool must then write nothing.
+class NamedInFile {
+public:
+    explicit NamedInFile(std::string strFile) : m_strText(std::move(strFile))
+    {
+        FileError error{};
+        m_bParsed = ParseDesiredFile(m_strText.data(), m_strText.size(), &m_file, &error);
+    }
+
+    bool operator()(const std::string& strPath, std::size_t i) const
+    {
+        const MemoryRegistry::NameLess less;
+        for (std::size_t n = 0; m_bParsed && n < m_file.nAdapters; ++n) {
+            const std::string strNamed = ParametersPath(m_file.adapters[n].cAdapter);
+            if (!less(strNamed, strPath) && !less(strPath, strNamed))
+                return m_file.adapters[n].abGiven[i];
+        }
+        return false;
+    }
+
+private:
+    std::string m_strText;  // the parsed file's strings point into it
+    DesiredFile m_file{};
+    bool m_bParsed = false;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
@@ -91,10 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     BuildFuzzRegistry(input, platform.registry);
     const MemoryRegistry::Keys before = platform.registry.KeysNow();
     platform.files[FILE_NAME] = input.Rest();
+    const NamedInFile named(platform.files[FILE_NAME]);
 
     const int nExit = RunTool(platform, {"apply", FILE_NAME}).nExit;
     FUZZ_REQUIRE(nExit >= EXIT_OK && nExit <= EXIT_WRITE_LEFT);
     FUZZ_REQUIRE(platform.registry.OpenKeyCount() == 0);
+    RequireUnnamedValuesKept(platform.registry, before, named);
     const bool bUnchanged = platform.registry.KeysNow() == before;
     switch (nExit) {
     case EXIT_USAGE:

@@ -5,13 +5,18 @@
 // only of the five values, each either in the form a save gives it or put
 // back exactly as it was. After the run: a usage error, a failed check or a
 // failed read wrote nothing; a restored failure left the registry as it was;
-// a successful set left a set that passes every check.
+// no value the command line leaves out holds anything else, by the held
+// bytes; a successful set left a set that passes every check; show and list
+// mark a name held beyond the code page wherever they give what it reads as.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
 // command line, its arguments separated by NUL bytes.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,15 +62,39 @@ public:
         return m_memory.ReadValue(hKey, pszName, plType, pData, plSize);
     }
 
+    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                           uint32_t* plSize) override
+    {
+        FUZZ_REQUIRE(IsParameterName(pszName) && OpenedKey(hKey).strPath != LINKAGE_KEY_PATH);
+        return m_memory.ReadHeldValue(hKey, pszName, plType, pData, plSize);
+    }
+
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                         uint32_t lSize) override
     {
         CheckChange(hKey, pszName);
         const auto* pb = static_cast<const unsigned char*>(pData);
-        const MemoryRegistry::Value value{lType, std::vector<unsigned char>(pb, pb + lSize)};
-        FUZZ_REQUIRE(IsSavedForm(pszName, value) || WasBefore(OpenedKey(hKey).strPath, pszName, &value));
+        FUZZ_REQUIRE(IsSavedForm(pszName, MemoryRegistry::Value{lType, std::vector<unsigned char>(pb, pb + lSize)}));
         return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
     }
+
+    // Only a restore writes a value as held, and then exactly as it was before the run.
+    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                            uint32_t lSize) override
+    {
+        CheckChange(hKey, pszName);
+        const auto* pb = static_cast<const unsigned char*>(pData);
+        const MemoryRegistry::Value value{lType, std::vector<unsigned char>(pb, pb + lSize)};
+        FUZZ_REQUIRE(WasBefore(OpenedKey(hKey).strPath, pszName, &value));
+        return m_memory.WriteHeldValue(hKey, pszName, lType, pData, lSize);
+    }
+
+    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override
+    {
+        return m_memory.HeldText(pch, lSize, pHeld, plSize);
+    }
+
+    bool HoldsTextInUtf16() const override { return m_memory.HoldsTextInUtf16(); }
 
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override
     {
@@ -147,6 +176,54 @@ std::vector<std::string> Arguments(FuzzInput& input)
     return args;
 }
 
+// Whether the command line names value i: an argument that is its name, in
+// any case, or starts with it and '='; a line that names none resets all five.
+bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
+{
+    const auto names = [&args](std::size_t n) {
+        const std::string strName = ParameterValueName(n);
+        return std::any_of(args.begin(), args.end(), [&strName](const std::string& strArg) {
+            const std::string strNamed = strArg.substr(0, strArg.find('='));
+            return strNamed.size() == strName.size() &&
+                   std::equal(strNamed.begin(), strNamed.end(), strName.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b));
+                   });
+        });
+    };
+    bool bAny = false;
+    for (std::size_t n = 0; n < PARAMETER_COUNT; ++n)
+        bAny = bAny || names(n);
+    return !bAny || names(i);
+}
+
+// show and list give a node name held beyond the code page as what it reads
+// as, marked: "beyond ANSI", or list's '!' right after it. Only names that no
+// key holds exactly are looked for, and only where they appear in quotes.
+void RequireBeyondMarked(MemoryRegistry& memory, const std::vector<std::string>& args, const std::string& strOut)
+{
+    if (args.empty() || (args[0] != "show" && args[0] != "list"))
+        return;
+    std::set<std::string> exact;
+    std::set<std::string> beyond;
+    for (const auto& [strPath, values] : memory.KeysNow()) {
+        const auto value = values.find(ParameterValueName(NODE_NAME_INDEX));
+        if (value == values.end())
+            continue;
+        std::string strRead;
+        const Reading reading = ReadingOf(memory, NODE_NAME_INDEX, value->second, &strRead);
+        if (reading != Reading::Unreadable)
+            (reading == Reading::Exact ? exact : beyond).insert(strRead);
+    }
+    for (const std::string& strRead : beyond) {
+        const std::string strQuoted = "\"" + strRead + "\"";
+        if (strRead.empty() || exact.count(strRead) != 0 || strOut.find(strQuoted) == std::string::npos)
+            continue;
+        FUZZ_REQUIRE(strOut.find("beyond ANSI") != std::string::npos ||
+                     strOut.find(strQuoted + "!") != std::string::npos);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
@@ -159,10 +236,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     checking.Snapshot();
 
     const std::vector<std::string> args = Arguments(input);
-    const int nExit = RunTool(platform, args).nExit;
+    const ToolRun run = RunTool(platform, args);
+    const int nExit = run.nExit;
 
     FUZZ_REQUIRE(nExit >= EXIT_OK && nExit <= EXIT_WRITE_LEFT);
     FUZZ_REQUIRE(platform.registry.OpenKeyCount() == 0);
+    RequireUnnamedValuesKept(platform.registry, checking.Before(),
+                             [&args](const std::string&, std::size_t i) { return NamedOnLine(args, i); });
+    RequireBeyondMarked(platform.registry, args, run.strOut);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
     switch (nExit) {
     case EXIT_USAGE:

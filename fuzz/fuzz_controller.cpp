@@ -17,8 +17,10 @@
 //   T f text      type the text into field f (0-4)
 //   O N C X       OK, Next Adapter, Cancel, Close
 // Other bytes are skipped. Messages before S, and everything after the
-// dialog has ended, are ignored.
+// dialog has ended, are ignored, and so is every byte after the first
+// INPUT_MAX_BYTES.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -33,6 +35,11 @@
 #include "tests/fakes/recording_dialog.h"
 
 namespace {
+
+// Room for every operation and several loads and saves, and short enough for
+// a million sequences in ten minutes here, where inputs of up to 4096 bytes
+// made 0.6 million. scripts/fuzz.sh gives it to libFuzzer as -max_len.
+constexpr std::size_t INPUT_MAX_BYTES = 160;
 
 int ParameterField(std::size_t i)
 {
@@ -283,7 +290,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
 {
-    FuzzInput input(pbData, nSize);
+    FuzzInput input(pbData, std::min(nSize, INPUT_MAX_BYTES));
     Session(input).Run();
     return 0;
 }

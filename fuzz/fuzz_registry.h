@@ -12,9 +12,13 @@
 //   F n code      fail the nth change (1-9) with the code
 //   A n code      the same, the change made before the code comes back
 //   J             the registry's code page is 932, with its lead bytes
+//   U             the registry holds strings in UTF-16 (data is then as held)
+//   N c data      U, then store adapter c's node name: each byte a character,
+//                 one above 0x7F a Cyrillic one, which the code page cannot hold
 #ifndef VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 #define VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,8 +81,69 @@ inline void BuildFuzzRegistry(FuzzInput& input, MemoryRegistry& memory)
                 memory.FailNthChangeAfterMaking(nChange, lReturnCode);
             break;
         }
+        case 'U':
+            memory.bHoldsUtf16 = true;
+            break;
+        case 'N': {
+            memory.bHoldsUtf16 = true;
+            const std::string strPath = ParametersPath(static_cast<char>(input.Byte()));
+            std::u16string wstrName;
+            for (const unsigned char b : FuzzData(input))
+                wstrName += static_cast<char16_t>(b < 0x80 ? b : 0x0400 + (b & 0x7F));
+            memory.SetWideString(strPath, ParameterValueName(NODE_NAME_INDEX), wstrName);
+            break;
+        }
         }
     }
+}
+
+// What a load makes of value i held so: unreadable in its form (not four
+// bytes; a name without its terminator in its first 17 bytes); a string that
+// written back as read would not be held so, as beyond the code page; or
+// read exactly. *pstrRead gets what it reads as, but when unreadable.
+enum class Reading { Unreadable, BeyondCodePage, Exact };
+
+inline Reading ReadingOf(MemoryRegistry& memory, std::size_t i, const MemoryRegistry::Value& held,
+                         std::string* pstrRead)
+{
+    const std::vector<unsigned char> abRead = memory.AsRead(held).abData;
+    const std::size_t nLength = std::find(abRead.begin(), abRead.end(), 0) - abRead.begin();
+    if (IsNumber(i) ? abRead.size() != 4 : abRead.size() > NODE_NAME_SIZE || nLength >= NODE_NAME_SIZE)
+        return Reading::Unreadable;
+    *pstrRead = IsNumber(i) ? std::string(abRead.begin(), abRead.end())
+                            : std::string(abRead.begin(), abRead.begin() + nLength);
+    if (!IsTextType(held.lType))
+        return Reading::Exact;
+    std::vector<unsigned char> abRewritten(2 * abRead.size() + 1);
+    auto lRewritten = static_cast<uint32_t>(abRewritten.size());
+    const bool bRewrites =
+        memory.HeldText(reinterpret_cast<const char*>(abRead.data()), static_cast<uint32_t>(abRead.size()),
+                        abRewritten.data(), &lRewritten) &&
+        std::vector<unsigned char>(abRewritten.begin(), abRewritten.begin() + lRewritten) == held.abData;
+    return bRewrites ? Reading::Exact : Reading::BeyondCodePage;
+}
+
+// No value that the command does not name (isNamed(path, i) false) holds
+// anything else afterwards: one read exactly reads the same, though perhaps
+// rewritten in a save's form; any other is held as it was, byte for byte.
+// An absent one may take its default.
+template <typename IsNamed>
+void RequireUnnamedValuesKept(MemoryRegistry& memory, const MemoryRegistry::Keys& before, IsNamed isNamed)
+{
+    for (const auto& [strPath, values] : before)
+        for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+            const auto value = values.find(ParameterValueName(i));
+            if (value == values.end() || isNamed(strPath, i))
+                continue;
+            const MemoryRegistry::Value* pNow = memory.Find(strPath, ParameterValueName(i));
+            FUZZ_REQUIRE(pNow != nullptr);
+            std::string strBefore;
+            std::string strNow;
+            if (ReadingOf(memory, i, value->second, &strBefore) == Reading::Exact)
+                FUZZ_REQUIRE(ReadingOf(memory, i, *pNow, &strNow) == Reading::Exact && strNow == strBefore);
+            else
+                FUZZ_REQUIRE(*pNow == value->second);
+        }
 }
 
 // The set now stored in the key passes every check, exactly as the dialog would load it.
@@ -91,8 +156,10 @@ inline void RequireValidSetStored(const MemoryRegistry& memory, const std::strin
         NumberOf(set, i) = DwordOf(pValue->abData);
     }
     const MemoryRegistry::Value* pName = memory.Find(strPath, ParameterValueName(NODE_NAME_INDEX));
-    FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ && !pName->abData.empty());
-    FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(pName->abData.size() - 1)) == CHECKS_PASSED);
+    FUZZ_REQUIRE(pName != nullptr && pName->lType == VALUE_TYPE_SZ);
+    const std::vector<unsigned char> abName = memory.AsRead(*pName).abData;
+    FUZZ_REQUIRE(!abName.empty() && abName.back() == 0);
+    FUZZ_REQUIRE(CheckParameterSet(set, static_cast<uint32_t>(abName.size() - 1)) == CHECKS_PASSED);
 }
 
 #endif

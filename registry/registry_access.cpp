@@ -22,3 +22,27 @@ bool RegistryAccess::HeldText(const char* pch, uint32_t lSize, void* pHeld, uint
     *plSize = lSize;
     return true;
 }
+
+bool RegistryAccess::HoldsTextInUtf16() const
+{
+    return false;
+}
+
+bool RegistryAccess::NarrowHeldText(const void* pHeld, uint32_t lHeldSize, char* pch, uint32_t* plSize) const
+{
+    if (!HoldsTextInUtf16()) {
+        std::memcpy(pch, pHeld, lHeldSize);
+        *plSize = lHeldSize;
+        return true;
+    }
+    if (lHeldSize % 2 != 0)
+        return false;
+    const auto* pbHeld = static_cast<const unsigned char*>(pHeld);
+    for (uint32_t b = 0; b < lHeldSize; b += 2) {
+        if (pbHeld[b] >= 0x80 || pbHeld[b + 1] != 0)
+            return false;
+        pch[b / 2] = static_cast<char>(pbHeld[b]);
+    }
+    *plSize = lHeldSize / 2;
+    return true;
+}

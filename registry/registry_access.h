@@ -94,6 +94,16 @@ public:
     // Returns false when they do not fit.
     virtual bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize);
 
+    // Whether strings are held in UTF-16, least significant byte first, as
+    // Windows holds them; otherwise as written.
+    virtual bool HoldsTextInUtf16() const;
+
+    // What ReadValue gives of this held string, where that takes no read:
+    // held as written, the same bytes; in UTF-16, ASCII alone, which every
+    // ANSI code page gives as its low bytes. pch has room for lHeldSize
+    // bytes; *plSize comes back as the bytes given. False for any other.
+    bool NarrowHeldText(const void* pHeld, uint32_t lHeldSize, char* pch, uint32_t* plSize) const;
+
     // The lead bytes of the code page in which paths and names are given.
     virtual LeadByteTest LeadBytes() const = 0;
 

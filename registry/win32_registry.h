@@ -29,6 +29,7 @@ public:
     uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                             uint32_t lSize) override;
     bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
+    bool HoldsTextInUtf16() const override { return true; }
 
 private:
     RegKey m_hRemoteRoot = NO_KEY;  // NO_KEY: this computer's HKEY_LOCAL_MACHINE

@@ -16,7 +16,9 @@ pids=""
 for seeds in fuzz/corpus/*/; do
     name=$(basename "$seeds")
     mkdir -p "$out/corpus/$name"
-    "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    # A target that reads no more than INPUT_MAX_BYTES says so in its source: libFuzzer makes none longer.
+    max_len=$(sed -n 's/^constexpr std::size_t INPUT_MAX_BYTES = \([0-9]*\);$/\1/p' "fuzz/fuzz_$name.cpp")
+    "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 ${max_len:+-max_len=$max_len} \
         -artifact_prefix="$out/findings/$name-" "$out/corpus/$name" "$seeds" \
         >"$out/fuzz_$name.log" 2>&1 &
     pids="$pids $name:$!"

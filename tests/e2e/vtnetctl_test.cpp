@@ -1276,6 +1276,40 @@ TEST_F(Vtnetctl, CaptureLeavesOutANameBeyondAnsiAndWarnsOfAbsentValues)
     EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), NAME_BEYOND_ANSI);
 }
 
+// What such a name reads as is not what it holds: a command that leaves it
+// out is refused before anything is written, on any adapter, and one that
+// names it replaces it.
+TEST_F(Vtnetctl, NameBeyondAnsiIsWrittenOverOnlyWhenNamed)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    StoreTextWide('1', L"AdapterNodeName", NAME_BEYOND_ANSI);
+    const std::set<std::string> before = RegQueryLines('1');
+    const RegistryTree tree = ReadDriverTree();
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-left-out.json",
+        "{\"adapters\": [{\"adapter\": \"2\", \"MTUSize\": 9000}, {\"adapter\": \"1\", \"MTUSize\": 9000}]}");
+    const std::string strHow = "AdapterNodeName under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters "
+                               "is stored as REG_SZ with characters beyond the ANSI code page, so only what it reads "
+                               "as could be written over it: name it to replace it, as in AdapterNodeName=... or "
+                               "'vtnetctl reset -1 AdapterNodeName'.";
+    ExpectError(Ctl("set -1 MTUSize=9000"), EXIT_CHECK_FAILED, {strHow + " Nothing was written."});
+    ExpectError(Ctl("reset -1 MTUSize"), EXIT_CHECK_FAILED, {strHow});
+    ExpectError(Ctl("apply \"" + strFile + "\""), EXIT_CHECK_FAILED,
+                {"adapter 1: " + strHow + " Nothing was written on any adapter."});
+    DeleteFileA(strFile.c_str());
+    EXPECT_EQ(RegQueryLines('1'), before);
+    EXPECT_EQ(StoredTextWide('1', L"AdapterNodeName"), NAME_BEYOND_ANSI);
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(tree));
+
+    ExpectSuccess(Ctl("set -1 MTUSize=9000 AdapterNodeName=VTR4150-ADAPT-01"), {"2 values written."});
+    EXPECT_EQ(StoredTextWide('1', L"AdapterNodeName"), L"VTR4150-ADAPT-01");
+    ExpectRegQuery('1', {{"MTUSize", "REG_DWORD", HexText(9000)}, {"BufferCount", "REG_DWORD", HexText(16)},
+                         {"BufferSize", "REG_DWORD", HexText(2048)}, {"HeaderSplitSize", "REG_DWORD", HexText(128)},
+                         {"AdapterNodeName", "REG_SZ", "VTR4150-ADAPT-01"}});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(tree, '1', {Dword("MTUSize", 9000),
+                                                                     Text("AdapterNodeName", "VTR4150-ADAPT-01")})));
+}
+
 // The startup script of the README, as it stands there, run by Wine's cmd
 // with its three settings pointing here.
 TEST_F(Vtnetctl, ReadmeStartupScriptAppliesAndLogs)

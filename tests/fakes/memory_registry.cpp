@@ -30,12 +30,46 @@ void MemoryRegistry::SetDword(const std::string& strPath, const std::string& str
               static_cast<unsigned char>(lValue >> 16), static_cast<unsigned char>(lValue >> 24)});
 }
 
+void MemoryRegistry::SetWritten(const std::string& strPath, const std::string& strName, uint32_t lType,
+                                const std::vector<unsigned char>& abData)
+{
+    SetValue(strPath, strName, lType, IsTextType(lType) ? Held(abData.data(), abData.size()) : abData);
+}
+
 void MemoryRegistry::SetString(const std::string& strPath, const std::string& strName,
                                const std::string& strText)
 {
-    std::vector<unsigned char> abData(strText.begin(), strText.end());
-    abData.push_back(0);
-    SetValue(strPath, strName, VALUE_TYPE_SZ, std::move(abData));
+    SetWritten(strPath, strName, VALUE_TYPE_SZ,
+               std::vector<unsigned char>(strText.c_str(), strText.c_str() + strText.size() + 1));
+}
+
+void MemoryRegistry::SetWideString(const std::string& strPath, const std::string& strName,
+                                   const std::u16string& wstrText)
+{
+    SetValue(strPath, strName, VALUE_TYPE_SZ, Utf16Bytes(wstrText));
+}
+
+std::vector<unsigned char> MemoryRegistry::Held(const unsigned char* pb, std::size_t nSize) const
+{
+    if (!bHoldsUtf16)
+        return std::vector<unsigned char>(pb, pb + nSize);
+    std::vector<unsigned char> abHeld;
+    for (std::size_t n = 0; n < nSize; ++n) {
+        abHeld.push_back(pb[n]);
+        abHeld.push_back(0);
+    }
+    return abHeld;
+}
+
+MemoryRegistry::Value MemoryRegistry::AsRead(const Value& held) const
+{
+    if (!bHoldsUtf16 || !IsTextType(held.lType))
+        return held;
+    // A byte left over after the last whole character is dropped, as Windows drops it.
+    Value read{held.lType, {}};
+    for (std::size_t b = 0; b + 1 < held.abData.size(); b += 2)
+        read.abData.push_back(held.abData[b + 1] == 0 ? held.abData[b] : '?');
+    return read;
 }
 
 void MemoryRegistry::RemoveValue(const std::string& strPath, const std::string& strName)
@@ -92,8 +126,8 @@ uint32_t MemoryRegistry::OpenKey(const char* pszPath, KeyAccess access, RegKey* 
     return RESULT_SUCCESS;
 }
 
-uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
-                                   uint32_t* plSize)
+uint32_t MemoryRegistry::Read(RegKey hKey, const char* pszName, bool bAsHeld, uint32_t* plType, void* pData,
+                              uint32_t* plSize)
 {
     const auto open = m_open.find(hKey);
     if (open == m_open.end())
@@ -101,15 +135,39 @@ uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* p
     const Value* pValue = Find(open->second.strPath, pszName);
     if (pValue == nullptr)
         return RESULT_FILE_NOT_FOUND;
-    const auto lStored = static_cast<uint32_t>(pValue->abData.size());
-    *plType = pValue->lType;
+    const Value value = bAsHeld ? *pValue : AsRead(*pValue);
+    const auto lStored = static_cast<uint32_t>(value.abData.size());
+    *plType = value.lType;
     if (lStored > *plSize) {
         *plSize = lStored;
         return RESULT_MORE_DATA;
     }
-    std::copy(pValue->abData.begin(), pValue->abData.end(), static_cast<unsigned char*>(pData));
+    std::copy(value.abData.begin(), value.abData.end(), static_cast<unsigned char*>(pData));
     *plSize = lStored;
     return RESULT_SUCCESS;
+}
+
+uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                                   uint32_t* plSize)
+{
+    m_ansiReads.emplace_back(pszName);
+    return Read(hKey, pszName, false, plType, pData, plSize);
+}
+
+uint32_t MemoryRegistry::ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                                       uint32_t* plSize)
+{
+    return Read(hKey, pszName, true, plType, pData, plSize);
+}
+
+bool MemoryRegistry::HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
+{
+    const std::vector<unsigned char> abHeld = Held(reinterpret_cast<const unsigned char*>(pch), lSize);
+    if (abHeld.size() > *plSize)
+        return false;
+    std::copy(abHeld.begin(), abHeld.end(), static_cast<unsigned char*>(pHeld));
+    *plSize = static_cast<uint32_t>(abHeld.size());
+    return true;
 }
 
 uint32_t MemoryRegistry::CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen,
@@ -134,19 +192,31 @@ uint32_t MemoryRegistry::CheckChange(RegKey hKey, const char* pszName, const Ope
     return RESULT_SUCCESS;
 }
 
-uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t lType,
-                                    const void* pData, uint32_t lSize)
+uint32_t MemoryRegistry::Store(RegKey hKey, const char* pszName, Value value)
 {
     const OpenKeyEntry* pOpen = nullptr;
     uint32_t lAfter = RESULT_SUCCESS;
     const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen, &lAfter);
     if (lReturnCode != RESULT_SUCCESS)
         return lReturnCode;
-    const auto* pbData = static_cast<const unsigned char*>(pData);
-    Value value{lType, std::vector<unsigned char>(pbData, pbData + lSize)};
     m_writes.push_back(Write{pOpen->strPath, pszName, value});
     m_keys[pOpen->strPath][pszName] = std::move(value);
     return lAfter;
+}
+
+uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t lType,
+                                    const void* pData, uint32_t lSize)
+{
+    const auto* pbData = static_cast<const unsigned char*>(pData);
+    const std::vector<unsigned char> abData(pbData, pbData + lSize);
+    return Store(hKey, pszName, Value{lType, IsTextType(lType) ? Held(abData.data(), lSize) : abData});
+}
+
+uint32_t MemoryRegistry::WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                                        uint32_t lSize)
+{
+    const auto* pbData = static_cast<const unsigned char*>(pData);
+    return Store(hKey, pszName, Value{lType, std::vector<unsigned char>(pbData, pbData + lSize)});
 }
 
 uint32_t MemoryRegistry::DeleteValue(RegKey hKey, const char* pszName)
@@ -206,4 +276,14 @@ std::vector<unsigned char> BindListData(const std::string& strAdapters)
 bool Cp932LeadByte(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+std::vector<unsigned char> Utf16Bytes(const std::u16string& wstrText)
+{
+    std::vector<unsigned char> abHeld;
+    for (const char16_t wch : wstrText + u'\0') {
+        abHeld.push_back(static_cast<unsigned char>(wch));
+        abHeld.push_back(static_cast<unsigned char>(wch >> 8));
+    }
+    return abHeld;
 }

@@ -21,7 +21,7 @@ public:
     struct Write {
         std::string strPath;
         std::string strName;
-        Value value;             // unused for a deletion
+        Value value;             // as held; unused for a deletion
         bool bDeleted = false;
     };
 
@@ -33,11 +33,18 @@ public:
     using Keys = std::map<std::string, Values, NameLess>;
 
     void AddKey(const std::string& strPath);
+    // Stores the bytes as held.
     void SetValue(const std::string& strPath, const std::string& strName, uint32_t lType,
                   std::vector<unsigned char> abData);
+    // Stores the bytes as WriteValue would, a string in the code page.
+    void SetWritten(const std::string& strPath, const std::string& strName, uint32_t lType,
+                    const std::vector<unsigned char>& abData);
     void SetDword(const std::string& strPath, const std::string& strName, uint32_t lValue);
-    // Stores the text with its terminator, as a REG_SZ.
+    // Stores the text with its terminator, as a REG_SZ, as WriteValue would.
     void SetString(const std::string& strPath, const std::string& strName, const std::string& strText);
+    // Stores the text with its terminator, as a REG_SZ held in UTF-16,
+    // whatever the code page can hold (with bHoldsUtf16 only).
+    void SetWideString(const std::string& strPath, const std::string& strName, const std::u16string& wstrText);
     void RemoveValue(const std::string& strPath, const std::string& strName);
     // Opens of this key fail with RESULT_ACCESS_DENIED, as for a user lacking full access.
     void DenyAccess(const std::string& strPath);
@@ -52,11 +59,16 @@ public:
     // network connection that fails after the server has acted.
     void FailNthChangeAfterMaking(int nChange, uint32_t lReturnCode);
 
+    // The values as held, strings in UTF-16 with bHoldsUtf16.
     const Keys& KeysNow() const { return m_keys; }
+    // What ReadValue gives of a value held so.
+    Value AsRead(const Value& held) const;
     const Value* Find(const std::string& strPath, const std::string& strName) const;
     const std::vector<std::string>& OpenAttempts() const { return m_openAttempts; }
     const std::vector<KeyAccess>& OpenAccesses() const { return m_openAccesses; }
     const std::vector<Write>& Writes() const { return m_writes; }
+    // The names of the values read through ReadValue, in the ANSI code page.
+    const std::vector<std::string>& AnsiReads() const { return m_ansiReads; }
     std::size_t OpenKeyCount() const { return m_open.size(); }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
@@ -66,10 +78,21 @@ public:
                         uint32_t lSize) override;
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
+    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+                           uint32_t* plSize) override;
+    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+                            uint32_t lSize) override;
+    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
+    bool HoldsTextInUtf16() const override { return bHoldsUtf16; }
     LeadByteTest LeadBytes() const override { return isLeadByte; }
 
     // The code page's lead bytes, single-byte unless a test says otherwise.
     LeadByteTest isLeadByte = NoLeadByte;
+    // Strings are held as written unless this is set: then in UTF-16, as
+    // Windows holds them, read and written through Latin-1, in which each
+    // byte is the character of its number and a character beyond U+00FF
+    // reads as '?'. Set it before storing strings.
+    bool bHoldsUtf16 = false;
 
 private:
     struct OpenKeyEntry {
@@ -83,6 +106,10 @@ private:
     // The key a change may go to, or the code that refuses it; *plAfter is
     // the code of a change that is made and then fails.
     uint32_t CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen, uint32_t* plAfter);
+    uint32_t Read(RegKey hKey, const char* pszName, bool bAsHeld, uint32_t* plType, void* pData, uint32_t* plSize);
+    uint32_t Store(RegKey hKey, const char* pszName, Value value);
+    // The string as held once WriteValue has written these bytes.
+    std::vector<unsigned char> Held(const unsigned char* pb, std::size_t nSize) const;
 
     Keys m_keys;
     std::set<std::string, NameLess> m_denied;
@@ -95,6 +122,7 @@ private:
     std::vector<std::string> m_openAttempts;
     std::vector<KeyAccess> m_openAccesses;
     std::vector<Write> m_writes;
+    std::vector<std::string> m_ansiReads;
 };
 
 // Helpers for the fixtures of the driver's keys.
@@ -102,6 +130,10 @@ std::string ParametersPath(char cAdapter);
 extern const char* const LINKAGE_PATH_TEXT;
 // An adapter with all five values stored: 1500, 64, 2048, 128, "NODE-0123456789A".
 void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter);
+
+// The text and its terminator in UTF-16, least significant byte first, as
+// the registry holds a string.
+std::vector<unsigned char> Utf16Bytes(const std::u16string& wstrText);
 
 // The lead bytes of code page 932 (Shift JIS): 0x81 to 0x9F and 0xE0 to 0xFC.
 bool Cp932LeadByte(unsigned char b);
