@@ -45,15 +45,21 @@ LONG ReadFive(HKEY hKey, IpParameterSet* pRead)
                                                  reinterpret_cast<BYTE*>(pRead->acAdapterNodeName), &cbNodeName));
 }
 
-// The name once more, as the registry holds it, in UTF-16, under its name
-// in UTF-16 as vtnetctl converts it.
-LONG ReadHeldName(HKEY hKey)
+// The five as the registry holds them, a string in UTF-16, each under its
+// name in UTF-16 as vtnetctl converts it: what apply reads to write only
+// what differs and to put back what it wrote.
+LONG ReadFiveHeld(HKEY hKey)
 {
-    wchar_t awchValueName[NODE_NAME_SIZE];
-    MultiByteToWideChar(CP_ACP, 0, ParameterValueName(NODE_NAME_INDEX), -1, awchValueName, NODE_NAME_SIZE);
-    wchar_t awchName[NODE_NAME_SIZE];
-    DWORD cbName = sizeof awchName;
-    return RegQueryValueExW(hKey, awchValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(awchName), &cbName);
+    LONG lResult = ERROR_SUCCESS;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        wchar_t awchValueName[NODE_NAME_SIZE];
+        MultiByteToWideChar(CP_ACP, 0, ParameterValueName(i), -1, awchValueName, NODE_NAME_SIZE);
+        wchar_t awchData[NODE_NAME_SIZE];
+        DWORD cbData = sizeof awchData;
+        lResult = FirstFailure(lResult, RegQueryValueExW(hKey, awchValueName, nullptr, nullptr,
+                                                        reinterpret_cast<BYTE*>(awchData), &cbData));
+    }
+    return lResult;
 }
 
 // Opens the adapter's key with the access, does the work on it and closes it.
@@ -84,9 +90,7 @@ LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead)
 LONG ReadThenWriteFiveValues(char cAdapter, const BenchValues& values)
 {
     return OnParameters(cAdapter, KEY_QUERY_VALUE | KEY_SET_VALUE, [&](HKEY hKey) {
-        IpParameterSet read;
-        const LONG lResult = FirstFailure(ReadFive(hKey, &read), ReadHeldName(hKey));
-        return FirstFailure(lResult, WriteFive(hKey, values));
+        return FirstFailure(ReadFiveHeld(hKey), WriteFive(hKey, values));
     });
 }
 

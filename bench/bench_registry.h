@@ -10,7 +10,7 @@
 // first failure, or ERROR_SUCCESS. A read hands back what it read in *pRead.
 LONG WriteFiveValues(char cAdapter, const BenchValues& values);
 LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead);
-// The five read as apply reads them, the name also in UTF-16, then written.
+// The five read as apply reads them, as the registry holds them, then written.
 LONG ReadThenWriteFiveValues(char cAdapter, const BenchValues& values);
 
 // The adapters a console floor works on: each character of its one argument,

@@ -1,7 +1,6 @@
 // The floor of an apply that changes all five values, with the reads apply
 // needs to write only what differs and to put it back on a failed write: for
-// each adapter open, five RegQueryValueExA, the name's RegQueryValueExW, five
-// RegSetValueExA, close.
+// each adapter open, five RegQueryValueExW, five RegSetValueExA, close.
 #include "bench/bench_registry.h"
 
 // Started as vtnetctl is, with its arguments in UTF-16.

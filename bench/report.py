@@ -54,7 +54,7 @@ RATIOS = [
     ("i", "memory: show at end", "peak working set, vtnetctl show at its end", "show_peak_kib",
      "read floor at its end (floor of e)", "floor_read_peak_kib", 1.05),
     ("j", "apply, nine change", "vtnetctl apply FILE, nine adapters whose five values all change",
-     "apply_nine_ms", "nine times open, the five read (the name also in UTF-16), five RegSetValueExA, close",
+     "apply_nine_ms", "nine times open, five RegQueryValueExW, five RegSetValueExA, close",
      "floor_apply_nine_ms", 1.10),
     # Apply must read what it may have to put back, so the floor that only
     # writes is shown for reference and holds it to nothing.
