@@ -108,10 +108,11 @@ bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits,
     *pnBytes = 0;
     if (nUnits == 0)
         return true;
-    // UTF-8 holds every character, and takes neither the flag nor the question.
+    // UTF-8 holds every character, and takes neither the best-fit flag nor
+    // the question; only a surrogate without its partner has no form there.
     const bool bUtf8 = GetACP() == CP_UTF8;
     BOOL bUsedDefault = FALSE;
-    const int nBytes = WideCharToMultiByte(CP_ACP, bUtf8 ? 0 : WC_NO_BEST_FIT_CHARS,
+    const int nBytes = WideCharToMultiByte(CP_ACP, bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
                                            reinterpret_cast<const wchar_t*>(pwch), static_cast<int>(nUnits), pch,
                                            static_cast<int>(nCapacity), nullptr, bUtf8 ? nullptr : &bUsedDefault);
     if (nBytes <= 0 || bUsedDefault)
