@@ -11,6 +11,13 @@ enum class OutputStream {
     Err,
 };
 
+// What a stream's bytes are: text in the ANSI code page, or a JSON document
+// in UTF-8, whatever that code page.
+enum class TextEncoding {
+    Ansi,
+    Utf8,
+};
+
 // Room for a computer's name and its terminator: the longest DNS name, 255.
 constexpr std::size_t COMPUTER_NAME_SIZE = 256;
 
@@ -32,9 +39,9 @@ struct ChangeLock {
 // What the console tool needs of the platform, besides the registry itself.
 class ConsolePlatform {
 public:
-    // Writes all the bytes; returns RESULT_SUCCESS, or the code of a failed
-    // or short write.
-    virtual uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) = 0;
+    // Writes all the bytes, which are in the encoding given; returns
+    // RESULT_SUCCESS, or the code of a failed or short write.
+    virtual uint32_t Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes) = 0;
 
     // The system's text for an error code, on one line, or the empty text.
     virtual void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) = 0;

@@ -22,10 +22,10 @@ class ErrorCapture final : public ConsolePlatform {
 public:
     explicit ErrorCapture(ConsolePlatform& platform) : m_platform(platform) {}
 
-    uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) override
+    uint32_t Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes) override
     {
         if (stream == OutputStream::Out)
-            return m_platform.Write(stream, pch, nBytes);
+            return m_platform.Write(stream, encoding, pch, nBytes);
         for (std::size_t i = 0; i < nBytes && m_nUsed < sizeof m_acText - 1; ++i)
             m_acText[m_nUsed++] = pch[i];
         return RESULT_SUCCESS;

@@ -11,10 +11,18 @@
 constexpr std::size_t JSON_TEXT_MAX = 512;
 
 // One JSON document on one line. Texts go in in the system's ANSI code page
-// and come out as UTF-8, escaped where JSON needs it.
+// and come out as UTF-8, escaped where JSON needs it; the writer takes its
+// bytes as UTF-8 for as long as the document is written.
 class JsonWriter {
 public:
-    JsonWriter(Writer& out, ConsolePlatform& platform) : m_out(out), m_platform(platform) {}
+    JsonWriter(Writer& out, ConsolePlatform& platform)
+        : m_out(out), m_platform(platform), m_outerEncoding(out.Encoding())
+    {
+        m_out.SetEncoding(TextEncoding::Utf8);
+    }
+    ~JsonWriter() { m_out.SetEncoding(m_outerEncoding); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
@@ -39,6 +47,7 @@ private:
 
     Writer& m_out;
     ConsolePlatform& m_platform;
+    TextEncoding m_outerEncoding;
     bool m_bFirst = true;     // nothing written yet in the current object or array
     bool m_bAfterKey = false;  // a key waits for its value
 };

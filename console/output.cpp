@@ -79,9 +79,16 @@ Writer& Writer::Paragraph(const char* psz)
     return Line();
 }
 
+void Writer::SetEncoding(TextEncoding encoding)
+{
+    if (encoding != m_encoding)
+        Flush();
+    m_encoding = encoding;
+}
+
 void Writer::Flush()
 {
     if (m_nUsed != 0 && m_lFailure == 0)
-        m_lFailure = m_platform.Write(m_stream, m_acBuffer, m_nUsed);
+        m_lFailure = m_platform.Write(m_stream, m_encoding, m_acBuffer, m_nUsed);
     m_nUsed = 0;
 }

@@ -22,6 +22,10 @@ public:
     // after a failure is not written.
     uint32_t Failure() const { return m_lFailure; }
 
+    // The bytes from here on are in this encoding; those before go out first.
+    void SetEncoding(TextEncoding encoding);
+    TextEncoding Encoding() const { return m_encoding; }
+
     Writer& Text(const char* psz);
     Writer& Chars(const char* pch, std::size_t nBytes);
     Writer& Char(char ch);
@@ -41,6 +45,7 @@ public:
 private:
     ConsolePlatform& m_platform;
     OutputStream m_stream;
+    TextEncoding m_encoding = TextEncoding::Ansi;
     char m_acBuffer[1024];
     std::size_t m_nUsed = 0;
     std::size_t m_nColumn = 0;

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "console/ansi_text.h"
+#include "console/console_text.h"
 #include "console/exit_codes.h"
 #include "console/output.h"
 #include "console/vtnetctl.h"
@@ -28,12 +29,14 @@ void ReportUnconvertible(ConsolePlatform& platform, int nArg, const char16_t* pw
 
 int RunVtnetctlWide(int nArgs, const char16_t* const* ppwszArgs, ConsolePlatform& platform)
 {
+    // A UTF-16 unit takes at most three bytes in UTF-8 (a pair of them four),
+    // and at most two in every other ANSI code page.
+    const std::size_t nBytesPerUnit = platform.AnsiCodePage() == UTF8_CODE_PAGE ? 3 : 2;
     char** ppszArgs = static_cast<char**>(std::calloc(static_cast<std::size_t>(nArgs) + 1, sizeof(char*)));
     int nExit = ppszArgs != nullptr ? EXIT_OK : EXIT_OTHER_FAILURE;
     for (int n = 0; n < nArgs && nExit == EXIT_OK; ++n) {
         const std::size_t nUnits = UnitCount(ppwszArgs[n]);
-        // A character takes at most two bytes in an ANSI code page.
-        const std::size_t nCapacity = 2 * nUnits + 1;
+        const std::size_t nCapacity = nBytesPerUnit * nUnits + 1;
         ppszArgs[n] = static_cast<char*>(std::malloc(nCapacity));
         std::size_t nBytes = 0;
         if (ppszArgs[n] == nullptr) {

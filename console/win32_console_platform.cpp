@@ -29,59 +29,51 @@ const VS_FIXEDFILEINFO* FixedVersionInfo()
 
 namespace {
 
+// The code of the call that just failed, or this one when it left none.
+uint32_t LastErrorOr(uint32_t lFallback)
+{
+    return GetLastError() != ERROR_SUCCESS ? GetLastError() : lFallback;
+}
+
 // The code of a write that did not take all it was given.
 uint32_t WriteResult(BOOL bWritten, DWORD dwWritten, std::size_t nWanted)
 {
     if (!bWritten)
-        return GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT;
+        return LastErrorOr(ERROR_WRITE_FAULT);
     return dwWritten == nWanted ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 }  // namespace
 
-uint32_t Win32ConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
+uint32_t Win32ConsolePlatform::Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes)
 {
     HANDLE hOutput = GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD dwMode = 0;
     if (GetConsoleMode(hOutput, &dwMode))
-        return WriteConsoleText(hOutput, m_achPending[stream == OutputStream::Out ? 0 : 1], pch, nBytes);
-    // Redirected: the bytes as they are, in the ANSI code page.
+        return WriteConsoleText(hOutput, m_aText[stream == OutputStream::Out ? 0 : 1], encoding, pch, nBytes);
+    // Redirected: the bytes as they are.
     DWORD dwWritten = 0;
     const BOOL bWritten = WriteFile(hOutput, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
     return WriteResult(bWritten, dwWritten, nBytes);
 }
 
-uint32_t Win32ConsolePlatform::WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes)
+uint32_t Win32ConsolePlatform::WriteConsoleText(void* hConsole, ConsoleText& text, TextEncoding encoding,
+                                                const char* pch, std::size_t nBytes)
 {
-    while (nBytes > 0) {
-        char acChunk[512];
-        std::size_t nChunk = 0;
-        if (chPending != '\0') {
-            acChunk[nChunk++] = chPending;
-            chPending = '\0';
-        }
-        // Whole characters only: a lead byte at the end waits for the next round.
-        while (nChunk < sizeof acChunk - 1 && nBytes > 0) {
-            if (IsDBCSLeadByte(static_cast<BYTE>(*pch)) && nBytes == 1) {
-                chPending = *pch;
-                ++pch;
-                --nBytes;
-                break;
-            }
-            const std::size_t nChar = IsDBCSLeadByte(static_cast<BYTE>(*pch)) ? 2 : 1;
-            if (nChunk + nChar > sizeof acChunk)
-                break;
-            for (std::size_t n = 0; n < nChar; ++n)
-                acChunk[nChunk++] = *pch++;
-            nBytes -= nChar;
-        }
-        wchar_t awchChunk[sizeof acChunk];
-        const int nUnits = MultiByteToWideChar(CP_ACP, 0, acChunk, static_cast<int>(nChunk), awchChunk,
-                                               static_cast<int>(sizeof acChunk));
+    text.Start(encoding, pch, nBytes, GetACP(), LeadBytes());
+    char acRun[CONSOLE_RUN_SIZE];
+    std::size_t nRun = 0;
+    uint32_t lCodePage = 0;
+    while (text.Next(acRun, &nRun, &lCodePage)) {
+        // Bytes that are no text in their code page fail the write, rather
+        // than show as something else.
+        wchar_t awchRun[CONSOLE_RUN_SIZE];
+        const int nUnits = MultiByteToWideChar(lCodePage, MB_ERR_INVALID_CHARS, acRun, static_cast<int>(nRun),
+                                               awchRun, static_cast<int>(CONSOLE_RUN_SIZE));
         if (nUnits <= 0)
-            continue;
+            return LastErrorOr(ERROR_NO_UNICODE_TRANSLATION);
         DWORD dwWritten = 0;
-        const BOOL bWritten = WriteConsoleW(hConsole, awchChunk, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
+        const BOOL bWritten = WriteConsoleW(hConsole, awchRun, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
         const uint32_t lReturnCode = WriteResult(bWritten, dwWritten, static_cast<std::size_t>(nUnits));
         if (lReturnCode != ERROR_SUCCESS)
             return lReturnCode;
@@ -116,10 +108,11 @@ bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits,
     *pnBytes = 0;
     if (nUnits == 0)
         return true;
-    // UTF-8 holds every character, and takes neither the flag nor the question.
+    // UTF-8 holds every character, and takes neither the best-fit flag nor
+    // the question; only a surrogate without its partner has no form there.
     const bool bUtf8 = GetACP() == CP_UTF8;
     BOOL bUsedDefault = FALSE;
-    const int nBytes = WideCharToMultiByte(CP_ACP, bUtf8 ? 0 : WC_NO_BEST_FIT_CHARS,
+    const int nBytes = WideCharToMultiByte(CP_ACP, bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
                                            reinterpret_cast<const wchar_t*>(pwch), static_cast<int>(nUnits), pch,
                                            static_cast<int>(nCapacity), nullptr, bUtf8 ? nullptr : &bUsedDefault);
     if (nBytes <= 0 || bUsedDefault)

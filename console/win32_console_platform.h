@@ -2,13 +2,14 @@
 #define VTNETCFG_CONSOLE_WIN32_CONSOLE_PLATFORM_H
 
 #include "console/console_platform.h"
+#include "console/console_text.h"
 #include "registry/win32_registry.h"
 
 // The console tool's platform on Windows: the standard handles, the
 // system's message table and code pages, the local or a remote registry.
 class Win32ConsolePlatform final : public ConsolePlatform {
 public:
-    uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
+    uint32_t Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes) override;
     void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
@@ -26,12 +27,12 @@ public:
 
 private:
     // Text for a console window goes out as UTF-16, so that it shows as
-    // stored whatever the console's code page; a lead byte that ended the
-    // last write waits here for its trail byte.
-    uint32_t WriteConsoleText(void* hConsole, char& chPending, const char* pch, std::size_t nBytes);
+    // stored whatever the console's code page.
+    uint32_t WriteConsoleText(void* hConsole, ConsoleText& text, TextEncoding encoding, const char* pch,
+                              std::size_t nBytes);
 
     Win32Registry m_registry;
-    char m_achPending[2] = {};  // per stream
+    ConsoleText m_aText[2];  // per stream
 
     // The change lock's mutex, made with the security attributes given,
     // and the namespace it is in.

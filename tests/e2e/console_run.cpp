@@ -1,5 +1,6 @@
 #include "tests/e2e/console_run.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "tests/e2e/process_start.h"
@@ -154,6 +155,59 @@ ConsoleRun RunConsoleWith(const std::string& strExe, const std::string& strComma
             StartProcess(strExe, strCommandLine, si, true, dwCreationFlags, pi);
         },
         awaitEnd);
+}
+
+namespace {
+
+// Columns and rows of the window's screen: room for the longest line a test
+// makes the tool write, and for every line of its output.
+constexpr SHORT WINDOW_COLUMNS = 2000;
+constexpr SHORT WINDOW_ROWS = 40;
+
+// A console window of this process's own for the time of the run. Started
+// from a pipe, Wine gives the process a console without a screen (a screen
+// buffer made in it fails with 6): that one is let go, and after the run the
+// process has none.
+class OwnConsole {
+public:
+    OwnConsole()
+    {
+        FreeConsole();
+        if (!AllocConsole())
+            throw std::runtime_error("no console window for the run: error " + std::to_string(GetLastError()));
+    }
+    ~OwnConsole() { FreeConsole(); }
+    OwnConsole(const OwnConsole&) = delete;
+    OwnConsole& operator=(const OwnConsole&) = delete;
+};
+
+}  // namespace
+
+WindowRun RunInConsoleWindow(const std::string& strExe, const std::wstring& wstrCommandLine)
+{
+    const OwnConsole console;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    const std::unique_ptr<void, decltype(&CloseHandle)> screen(
+        CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                                  CONSOLE_TEXTMODE_BUFFER, nullptr),
+        CloseHandle);
+    const HANDLE hScreen = screen.get();
+    if (hScreen == INVALID_HANDLE_VALUE || !SetConsoleScreenBufferSize(hScreen, COORD{WINDOW_COLUMNS, WINDOW_ROWS}))
+        throw std::runtime_error("no console screen for the run: error " + std::to_string(GetLastError()));
+    STARTUPINFOW si = Capturing<STARTUPINFOW>(hScreen, hScreen);
+    StartedProcess process;
+    StartProcessWide(strExe, wstrCommandLine, si, true, 0, process.pi);
+    AwaitEnd(process.pi);
+    WindowRun run;
+    GetExitCodeProcess(process.pi.hProcess, &run.dwExitCode);
+    for (SHORT nRow = 0; nRow < WINDOW_ROWS; ++nRow) {
+        std::wstring wstrRow(WINDOW_COLUMNS, L' ');
+        DWORD dwRead = 0;
+        ReadConsoleOutputCharacterW(hScreen, wstrRow.data(), WINDOW_COLUMNS, COORD{0, nRow}, &dwRead);
+        wstrRow.resize(wstrRow.find_last_not_of(L' ') + 1);
+        run.rows.push_back(wstrRow);
+    }
+    return run;
 }
 
 std::vector<std::string> OutputLines(const std::string& strText)

@@ -31,6 +31,18 @@ ConsoleRun RunConsoleOnConsoleInput(const std::string& strExe, const std::string
 // The same with a command line in UTF-16, which names the program first.
 ConsoleRun RunConsoleWide(const std::string& strExe, const std::wstring& wstrCommandLine);
 
+// A run in a console window, both output streams on its screen.
+struct WindowRun {
+    DWORD dwExitCode = 0;
+    // The text the window shows: each row without its trailing blanks, and
+    // rows wide enough that no line of the tool's wraps.
+    std::vector<std::wstring> rows;
+};
+
+// Starts strExe with the command line, in UTF-16, on a screen of its own in
+// this process's console, and reads the screen.
+WindowRun RunInConsoleWindow(const std::string& strExe, const std::wstring& wstrCommandLine);
+
 // The lines of a program's output, each without its CR LF.
 std::vector<std::string> OutputLines(const std::string& strText);
 

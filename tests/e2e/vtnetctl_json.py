@@ -2,12 +2,19 @@
 """vtnetctl's --json documents judged by Python's json module: list, show,
 set, reset and their what-ifs, run under Wine against the test prefix's
 registry, which is set up with Wine's reg import and read back with its
-reg export. Usage: vtnetctl_json.py WINE_RUN VTNETCTL_EXE"""
+reg export. On a terminal, Wine's console shows them as their text. Usage:
+vtnetctl_json.py WINE_RUN VTNETCTL_EXE"""
 
+import fcntl
 import json
 import os
+import pty
+import re
+import select
+import struct
 import subprocess
 import sys
+import termios
 import tempfile
 import unittest
 
@@ -391,6 +398,64 @@ class PowerShellFile(unittest.TestCase):
         self.assertEqual(apply.returncode, 0, apply.stderr)
         self.assertEqual(exported_values("1"), stored_five(9000, 16, 2048, 128, NODE_NAME))
         self.assertEqual(wine(VTNETCTL, "test", utf8_file).returncode, 0)
+
+
+def on_terminal(*args):
+    """Runs vtnetctl on a terminal of its own, as a user at one would, wide
+    enough that no line wraps: returns its exit code and the terminal's rows
+    as they end up, control sequences dropped and each row's text written
+    over from its start where a carriage return says so."""
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 2000, 0, 0))
+    with subprocess.Popen([WINE_RUN, VTNETCTL, *args], env=WINE_ENV, stdin=slave, stdout=slave,
+                          stderr=slave) as process:
+        os.close(slave)
+        shown = b""
+        while True:
+            ready, _, _ = select.select([master], [], [], 120)
+            if not ready:
+                process.kill()
+                raise RuntimeError("the terminal got nothing more in 120 s: %r" % shown)
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # EIO: the terminal's last writer is gone
+                break
+            if not chunk:
+                break
+            shown += chunk
+    os.close(master)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07", "", shown.decode("utf-8"))
+    rows = []
+    for line in text.split("\n"):
+        row = ""
+        for part in line.split("\r"):
+            row = part + row[len(part):]
+        rows.append(row)
+    return process.returncode, rows
+
+
+class Terminal(unittest.TestCase):
+    """Wine's console shows what a program writes to it on the terminal in
+    UTF-8: a document shows as its text, not as its bytes read in the ANSI
+    code page (1252, where \u00e9 would show as \u00c3\u00a9)."""
+
+    def setUp(self):
+        build_keys({"VTR41NET1\\Parameters": ADAPTER_1})
+
+    def tearDown(self):
+        build_keys({})
+
+    def test_a_document_shows_as_its_text(self):
+        code, rows = on_terminal("show", "-1", "--json")
+        self.assertEqual(code, 0, rows)
+        documents = [row for row in rows if row.startswith("{")]
+        self.assertEqual(len(documents), 1, rows)
+        self.assertEqual(json.loads(documents[0])["values"]["AdapterNodeName"]["value"], NODE_NAME)
+
+    def test_text_shows_as_stored(self):
+        code, rows = on_terminal("show", "-1")
+        self.assertEqual(code, 0, rows)
+        self.assertTrue(any(row.startswith("AdapterNodeName") and '"%s"' % NODE_NAME in row for row in rows), rows)
 
 
 class FullDisk(unittest.TestCase):

@@ -481,6 +481,26 @@ TEST_F(Vtnetctl, CodePageNameIsStoredExactlyOrRefused)
     }
 }
 
+// Under UTF-8 a UTF-16 unit can take three bytes; a surrogate without its
+// partner has no form there. Wine gives 65001 to a locale whose language has
+// no ANSI code page of its own: e2e.cp65001 runs this under hi_IN.UTF-8.
+TEST_F(Vtnetctl, Utf8CodePageArgumentsArriveWhole)
+{
+    if (GetACP() != 65001)
+        GTEST_SKIP() << "runs as e2e.cp65001, under code page 65001";
+    BuildDriverTree({Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    ExpectError(CtlWide(L"show -2 --computer \u65e5\u672c\u65e5\u672c"), EXIT_NOT_READABLE,
+                {"\\\\\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5\xE6\x9C\xAC", "error 53"});
+    ExpectError(CtlWide(L"set -2 \"AdapterNodeName=NODE-\xD800-123456789\""), EXIT_USAGE,
+                {"argument 3 holds U+D800, which this computer's ANSI code page (65001) cannot hold"});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+
+    const std::wstring wstrName = L"\u65e5\u672c\u65e5\u672c\u65e5X";
+    ExpectSuccess(CtlWide(L"set -2 AdapterNodeName=" + wstrName), {"1 value written."});
+    EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), wstrName);
+}
+
 // A name stored too long to read stands for bytes the dialog would show as
 // the default: only a set that names it replaces it.
 TEST_F(Vtnetctl, UnreadableNameIsKeptUnlessNamed)
@@ -871,6 +891,83 @@ TEST_F(Vtnetctl, ExportRefusesASetThatFailsItsChecks)
     BuildDriverTree({{Params('1'), Five(139, 16, 2048, 128, NODE_NAME)}});
     const ConsoleRun run = Ctl("export -1 --as 5");
     ExpectError(run, EXIT_CHECK_FAILED, {ProductString(IDS_MTU_SIZE_RANGE)});
+}
+
+// ---- A console window ---------------------------------------------------------
+
+WindowRun CtlInWindow(const std::wstring& wstrArgs)
+{
+    return RunInConsoleWindow(WindowsPath(VTNETCTL_EXE), L"vtnetctl " + wstrArgs);
+}
+
+bool ShowsText(const WindowRun& run, const std::wstring& wstrPart)
+{
+    return std::any_of(run.rows.begin(), run.rows.end(),
+                       [&](const std::wstring& wstrRow) { return wstrRow.find(wstrPart) != std::wstring::npos; });
+}
+
+// The window's rows that hold anything, for a failure's message.
+std::string ScreenText(const WindowRun& run)
+{
+    std::string strText;
+    for (const std::wstring& wstrRow : run.rows) {
+        for (wchar_t wch : wstrRow) {
+            char acUnit[8];
+            std::snprintf(acUnit, sizeof acUnit, wch < 0x80 ? "%c" : "<%04X>", static_cast<unsigned>(wch));
+            strText += acUnit;
+        }
+        strText += wstrRow.empty() ? "" : "\n";
+    }
+    return strText;
+}
+
+// Characters beyond ASCII that the ANSI code page holds: one byte each under
+// 1252, two under 932 (日 is 93 FA, and FA is a lead byte too), three under
+// UTF-8.
+std::wstring HeldCharacters()
+{
+    return GetACP() == 1252 ? L"\u00e9\u00c9\u00fc" : L"\u65e5\u672c";
+}
+
+// A console window shows what the registry holds, in a JSON document (UTF-8)
+// as in text (the ANSI code page).
+TEST_F(Vtnetctl, ConsoleWindowCodePageShowsDocumentsAndTextAsStored)
+{
+    const std::wstring wstrName = L"NODE-" + HeldCharacters() + L"-01";
+    BuildDriverTree({Standard('1')});
+    StoreTextWide('1', L"AdapterNodeName", wstrName);
+    const WindowRun json = CtlInWindow(L"show -1 --json");
+    EXPECT_EQ(json.dwExitCode, EXIT_OK);
+    EXPECT_TRUE(ShowsText(json, L"\"AdapterNodeName\":{\"value\":\"" + wstrName + L"\"")) << ScreenText(json);
+    const WindowRun text = CtlInWindow(L"show -1");
+    EXPECT_EQ(text.dwExitCode, EXIT_OK);
+    EXPECT_TRUE(ShowsText(text, L"\"" + wstrName + L"\"")) << ScreenText(text);
+}
+
+// The tool writes its streams 1024 bytes at a time: a character that the
+// first write ends within shows whole, and so do those after it. Under 932
+// they are read from its trail byte on, which leads too: the characters run
+// on for more than the 512 bytes the tool converts at a time, so that a
+// reading that took a trail byte for a lead byte would cut one.
+TEST_F(Vtnetctl, ConsoleWindowCodePageShowsACharacterSplitBetweenWrites)
+{
+    constexpr std::size_t WRITE_SIZE = 1024;
+    const std::wstring wstrCharacters(300, HeldCharacters()[0]);
+    // Where an unknown option's text starts in its error line.
+    const std::size_t nStart = CtlWide(L"show --" + wstrCharacters).strErr.find("--") + 2;
+    ASSERT_LT(nStart, WRITE_SIZE);
+    const std::wstring wstrOption = L"--" + std::wstring(WRITE_SIZE - 1 - nStart, L'x') + wstrCharacters;
+    char acFirst[8];
+    const int nFirst = WideCharToMultiByte(CP_ACP, 0, wstrCharacters.c_str(), 1, acFirst, sizeof acFirst,
+                                           nullptr, nullptr);
+    ASSERT_GT(nFirst, 0);
+    const ConsoleRun redirected = CtlWide(L"show " + wstrOption);
+    ASSERT_EQ(redirected.strErr.substr(WRITE_SIZE - 1, static_cast<std::size_t>(nFirst)),
+              std::string(acFirst, static_cast<std::size_t>(nFirst)))
+        << "the first character starts at the last byte of the first write";
+    const WindowRun run = CtlInWindow(L"show " + wstrOption);
+    EXPECT_EQ(run.dwExitCode, EXIT_USAGE);
+    EXPECT_TRUE(ShowsText(run, L"vtnetctl: unknown option '" + wstrOption + L"'")) << ScreenText(run);
 }
 
 // ---- The dialog and the tool see the same values -----------------------------

@@ -4,13 +4,41 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/ansi_text.h"
+#include "console/console_text.h"
 #include "console/vtnetctl.h"
 
-uint32_t FakeConsolePlatform::Write(OutputStream stream, const char* pch, std::size_t nBytes)
+namespace {
+
+// The text in UTF-8; false for a surrogate without its partner, which UTF-8
+// cannot carry.
+bool AppendUtf8(const char16_t* pwch, std::size_t nUnits, std::string* pstr)
+{
+    static const unsigned char LEAD_BITS[] = {0x00, 0xC0, 0xE0, 0xF0};
+    for (std::size_t i = 0; i < nUnits; ++i) {
+        uint32_t lCode = pwch[i];
+        if (lCode >= 0xD800 && lCode < 0xE000) {
+            if (lCode >= 0xDC00 || i + 1 == nUnits || pwch[i + 1] < 0xDC00 || pwch[i + 1] >= 0xE000)
+                return false;
+            lCode = 0x10000 + ((lCode - 0xD800) << 10) + (pwch[++i] - 0xDC00u);
+        }
+        const int nTrail = lCode < 0x80 ? 0 : lCode < 0x800 ? 1 : lCode < 0x10000 ? 2 : 3;
+        pstr->push_back(static_cast<char>(LEAD_BITS[nTrail] | lCode >> (6 * nTrail)));
+        for (int n = nTrail - 1; n >= 0; --n)
+            pstr->push_back(static_cast<char>(0x80 | (lCode >> (6 * n) & 0x3F)));
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t FakeConsolePlatform::Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes)
 {
     if (stream == OutputStream::Out && lOutFailure != 0)
         return lOutFailure;
     (stream == OutputStream::Err ? strErr : strOut).append(pch, nBytes);
+    if (encoding == TextEncoding::Utf8)
+        (stream == OutputStream::Err ? strErrUtf8 : strOutUtf8).append(pch, nBytes);
     return RESULT_SUCCESS;
 }
 
@@ -22,6 +50,13 @@ void FakeConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_ME
 std::size_t FakeConsolePlatform::AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                                              std::size_t nCapacity)
 {
+    if (lAnsiCodePage == UTF8_CODE_PAGE) {
+        std::u16string wstrText(nBytes, u'\0');
+        wstrText.resize(Utf8ToUtf16(pch, nBytes, wstrText.data()));
+        const std::size_t nUnits = std::min(wstrText.size(), nCapacity);
+        std::copy_n(wstrText.begin(), nUnits, pwch);
+        return nUnits;
+    }
     std::size_t n = 0;
     for (; n < nBytes && n < nCapacity; ++n)
         pwch[n] = static_cast<unsigned char>(pch[n]);
@@ -32,12 +67,18 @@ bool FakeConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, 
                                       std::size_t nCapacity, std::size_t* pnBytes)
 {
     *pnBytes = 0;
-    for (std::size_t n = 0; n < nUnits; ++n) {
-        if (pwch[n] > 0xFF || n == nCapacity)
+    std::string strAnsi;
+    if (lAnsiCodePage == UTF8_CODE_PAGE && !AppendUtf8(pwch, nUnits, &strAnsi))
+        return false;
+    for (std::size_t n = 0; n < nUnits && lAnsiCodePage != UTF8_CODE_PAGE; ++n) {
+        if (pwch[n] > 0xFF)
             return false;
-        pch[n] = static_cast<char>(pwch[n]);
+        strAnsi.push_back(static_cast<char>(pwch[n]));
     }
-    *pnBytes = nUnits;
+    if (strAnsi.size() > nCapacity)
+        return false;
+    std::memcpy(pch, strAnsi.data(), strAnsi.size());
+    *pnBytes = strAnsi.size();
     return true;
 }
 
@@ -82,6 +123,8 @@ ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& a
 {
     platform.strOut.clear();
     platform.strErr.clear();
+    platform.strOutUtf8.clear();
+    platform.strErrUtf8.clear();
     std::vector<const char*> argv;
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
@@ -93,6 +136,8 @@ ToolRun RunToolWide(FakeConsolePlatform& platform, const std::vector<std::u16str
 {
     platform.strOut.clear();
     platform.strErr.clear();
+    platform.strOutUtf8.clear();
+    platform.strErrUtf8.clear();
     std::vector<const char16_t*> argv;
     for (const std::u16string& arg : args)
         argv.push_back(arg.c_str());

@@ -23,20 +23,26 @@ public:
     RegistryAccess* pServed = &registry;
     std::string strOut;
     std::string strErr;
+    // What of each was written as UTF-8 documents.
+    std::string strOutUtf8;
+    std::string strErrUtf8;
     std::vector<std::string> connectedComputers;  // "" for this computer
 
     // Standard output fails with this code when it is set, as a full disk would.
     uint32_t lOutFailure = 0;
-    uint32_t Write(OutputStream stream, const char* pch, std::size_t nBytes) override;
+    uint32_t Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes) override;
     // "message <code>." for every code.
     void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override;
-    // The ANSI code page is Latin-1 here: each byte is the code point of the same number.
+    // The ANSI code page is Latin-1 here, each byte the code point of the
+    // same number, unless a test makes it UTF-8 (UTF8_CODE_PAGE).
+    uint32_t lAnsiCodePage = LATIN_1_CODE_PAGE;
     std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
                             std::size_t nCapacity) override;
-    // Latin-1 back again: a unit above 0xFF has no form.
+    // Back again: under Latin-1 a unit above 0xFF has no form, under UTF-8 a
+    // surrogate without its partner; neither is stored when it does not fit.
     bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
                      std::size_t* pnBytes) override;
-    uint32_t AnsiCodePage() override { return LATIN_1_CODE_PAGE; }
+    uint32_t AnsiCodePage() override { return lAnsiCodePage; }
     LeadByteTest LeadBytes() override { return registry.isLeadByte; }
     static constexpr const char* COMPUTER_NAME = "THIS-PC";
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console_text.h"
 #include "console/exit_codes.h"
 #include "tests/fakes/fake_console_platform.h"
 
@@ -220,16 +221,29 @@ TEST(ConsoleCommandLine, HelpFitsEightyColumnsAndLinesUpItsOptions)
 
 struct WideCase {
     const char* pszName;
+    uint32_t lCodePage;
     std::u16string strArg;
     const char* pszError;  // nullptr: accepted
+    std::string strStored;  // the name stored when accepted
 };
 
+constexpr uint32_t LATIN_1 = FakeConsolePlatform::LATIN_1_CODE_PAGE;
+
 const WideCase WIDE_ARGUMENTS[] = {
-    {"LatinLetters", u"AdapterNodeName=\u00e9COLE-ADAPTER-01", nullptr},
-    {"Cyrillic", u"AdapterNodeName=\u0416COLE-ADAPTER-01", "argument 3 holds U+0416, which this computer's "
-                                                          "ANSI code page (28591) cannot hold"},
-    {"BeyondTheBasicPlane", u"AdapterNodeName=\U0001F600OLE-ADAPTER-01", "holds U+1F600,"},
-    {"LoneSurrogate", u"AdapterNodeName=\xD800", "holds U+D800,"},
+    {"LatinLetters", LATIN_1, u"AdapterNodeName=\u00e9COLE-ADAPTER-01", nullptr, "\xE9" "COLE-ADAPTER-01"},
+    {"Cyrillic", LATIN_1, u"AdapterNodeName=\u0416COLE-ADAPTER-01", "argument 3 holds U+0416, which this computer's "
+                                                                   "ANSI code page (28591) cannot hold", ""},
+    {"BeyondTheBasicPlane", LATIN_1, u"AdapterNodeName=\U0001F600OLE-ADAPTER-01", "holds U+1F600,", ""},
+    {"LoneSurrogate", LATIN_1, u"AdapterNodeName=\xD800", "holds U+D800,", ""},
+    // Under UTF-8 a unit can take three bytes, a pair four; only a
+    // surrogate without its partner has no form there.
+    {"Utf8ThreeBytesAUnit", UTF8_CODE_PAGE, u"AdapterNodeName=\u65e5\u672c\u65e5\u672c\u65e5X", nullptr,
+     "\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5X"},
+    {"Utf8FourBytesAPair", UTF8_CODE_PAGE, u"AdapterNodeName=\U0001F600\U0001F600\U0001F600\U0001F600", nullptr,
+     "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+    {"Utf8LoneSurrogate", UTF8_CODE_PAGE, u"AdapterNodeName=NODE-\xD800-123456789",
+     "argument 3 holds U+D800, which this computer's ANSI code page (65001) cannot hold", ""},
+    {"Utf8PairOutOfOrder", UTF8_CODE_PAGE, u"AdapterNodeName=NODE-\xDC00\xD800-12345678", "holds U+DC00,", ""},
 };
 
 class WideArgumentTest : public ::testing::TestWithParam<WideCase> {};
@@ -239,13 +253,14 @@ class WideArgumentTest : public ::testing::TestWithParam<WideCase> {};
 TEST_P(WideArgumentTest, IsConvertedExactlyOrRefused)
 {
     FakeConsolePlatform platform;
+    platform.lAnsiCodePage = GetParam().lCodePage;
     StoreSampleAdapter(platform.registry, '1');
     const ToolRun run = RunToolWide(platform, {u"set", u"-1", GetParam().strArg});
     if (GetParam().pszError == nullptr) {
         EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
         const MemoryRegistry::Value* pName = platform.registry.Find(ParametersPath('1'), "AdapterNodeName");
         ASSERT_NE(pName, nullptr);
-        EXPECT_EQ(pName->abData[0], 0xE9);
+        EXPECT_EQ(std::string(pName->abData.begin(), pName->abData.end()), GetParam().strStored + '\0');
         return;
     }
     EXPECT_EQ(run.nExit, EXIT_USAGE);
@@ -259,5 +274,17 @@ TEST_P(WideArgumentTest, IsConvertedExactlyOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(Console, WideArgumentTest, ::testing::ValuesIn(WIDE_ARGUMENTS),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// An argument of characters that take three bytes each under UTF-8, one
+// UTF-16 unit apiece, arrives whole.
+TEST(ConsoleUtf8CodePage, ArgumentOfThreeByteCharactersArrivesWhole)
+{
+    FakeConsolePlatform platform;
+    platform.lAnsiCodePage = UTF8_CODE_PAGE;
+    const ToolRun run = RunToolWide(platform, {u"show", u"-1", u"--computer", u"\u65e5\u672c\u65e5\u672c"});
+    EXPECT_EQ(run.nExit, EXIT_NOT_READABLE) << run.strErr;
+    EXPECT_EQ(platform.connectedComputers,
+              std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC\xE6\x97\xA5\xE6\x9C\xAC"});
+}
 
 }  // namespace
