@@ -96,6 +96,16 @@ try {
     for (const [index, text] of examples.entries())
         expectAdmitted(`README example ${index + 1}`, text, VERDICTS);
 
+    // Forms the README describes without showing them as a file.
+    for (const [what, document, exitCodes] of [
+        ["adapter as an integer", { adapters: [{ adapter: 2 }] }, VERDICTS],
+        ["\"$schema\" after the adapters", { adapters: [{ adapter: "1" }], $schema: "any text" }, VERDICTS],
+        ["the largest numbers and a 31-character name",
+         { adapters: [{ adapter: "1", MTUSize: 4294967295, BufferCount: 0, AdapterNodeName: "n".repeat(31) }] },
+         [EXIT_CHECK_FAILED]],
+    ])
+        expectAdmitted(what, JSON.stringify(document), exitCodes);
+
     const demo = wine([vtnetctl, "capture"]);
     assert.equal(demo.status, 0, demo.stderr.toString("utf8"));
     expectAdmitted("capture of the demo registry", demo.stdout.toString("utf8"), VERDICTS);
