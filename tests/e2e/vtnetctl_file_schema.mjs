@@ -143,9 +143,10 @@ try {
         const tested = toolTest(text);
         assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.stderr}`);
     }
-    // A list that names no adapter.
+    // An empty list, which names nothing.
     assert.notEqual(schemaProblems({ adapters: [] }), "", "the schema admits an empty list");
-    console.log(`${schemaPath}: admits what capture and the README give, refuses what the tool refuses`);
+    console.log(`${schemaPath}: admits two captures and ${examples.length} README files, ` +
+                "refuses what the tool refuses");
 } finally {
     rmSync(temp, { recursive: true, force: true });
 }
