@@ -94,10 +94,15 @@ constexpr unsigned PARSE_FLAGS = rapidjson::kParseInsituFlag |
 constexpr std::size_t ADAPTER_MEMBER = PARAMETER_COUNT;
 constexpr std::size_t UNKNOWN_MEMBER = ADAPTER_MEMBER + 1;
 
+// A root member that names the file's JSON Schema, for editors; the tool
+// takes nothing from it.
+constexpr char SCHEMA_MEMBER[] = "$schema";
+
 // What the next event must be.
 enum class Expect {
     Root,           // the root object
-    RootMember,     // "adapters" or the root's end
+    RootMember,     // "adapters", "$schema" or the root's end
+    SchemaValue,    // the string after "$schema"
     AdapterList,    // the array after "adapters"
     Adapter,        // an adapter object or the array's end
     AdapterMember,  // a name in an adapter object or its end
@@ -228,6 +233,7 @@ private:
     bool m_bInstance;
     Expect m_expect;
     bool m_bAdaptersGiven = false;
+    bool m_bSchemaGiven = false;
     std::size_t m_nMember = 0;  // while Expect::MemberValue
 };
 
@@ -237,6 +243,11 @@ bool DesiredFileHandler::Value(Found found, const char* pch, std::size_t nBytes)
     case Expect::Root:
         if (found != Found::Object)
             return Wrong("an object", found, pch, nBytes), false;
+        m_expect = Expect::RootMember;
+        return true;
+    case Expect::SchemaValue:
+        if (found != Found::String)
+            return Wrong("a string", found, pch, nBytes), false;
         m_expect = Expect::RootMember;
         return true;
     case Expect::AdapterList:
@@ -296,8 +307,16 @@ bool DesiredFileHandler::MemberValue(Found found, const char* pch, std::size_t n
 bool DesiredFileHandler::Key(const char* pch, rapidjson::SizeType nBytes, bool)
 {
     if (m_expect == Expect::RootMember) {
+        if (Spells(SCHEMA_MEMBER, pch, nBytes)) {
+            if (m_bSchemaGiven)
+                return Fail("each name once").Text(", found ").Quoted(pch, nBytes).Text(" again"), false;
+            m_bSchemaGiven = true;
+            m_expect = Expect::SchemaValue;
+            return true;
+        }
         if (!Spells("adapters", pch, nBytes))
-            return Fail("\"adapters\"").Text(", found ").Quoted(pch, nBytes), false;
+            return Fail("\"adapters\" or \"").Text(SCHEMA_MEMBER).Text("\", found ").Quoted(pch, nBytes),
+                   false;
         if (m_bAdaptersGiven)
             return Fail("each name once").Text(", found \"adapters\" again"), false;
         m_bAdaptersGiven = true;
@@ -424,6 +443,8 @@ ErrorText& DesiredFileHandler::Fail(std::size_t nOffset, bool bElement, const ch
     if (m_bInstance) {
         if (m_expect == Expect::MemberValue)
             m_text.Text(" (").Text(MemberName(m_nMember)).Char(')');
+    } else if (m_expect == Expect::SchemaValue) {
+        m_text.Text(" (").Text(SCHEMA_MEMBER).Char(')');
     } else if (m_expect == Expect::AdapterList || (m_expect == Expect::Adapter && !bElement)) {
         m_text.Text(" (adapters)");
     } else if (m_expect == Expect::Adapter) {

@@ -37,8 +37,8 @@ void PrintDescription(const Parameter& info)
                     "(a double-byte character counts two). Default empty.");
     else
         std::printf(". Default %lu.", static_cast<unsigned long>(info.lDefault));
-    std::printf(" Get and export give the value as the adapter stores it; test and set refuse a desired "
-                "value that is not accepted, with exit %d.\"",
+    std::printf(" A read gives the value as the adapter stores it; a desired value that is not accepted "
+                "is refused with exit %d, and nothing is written.\"",
                 EXIT_CHECK_FAILED);
 }
 

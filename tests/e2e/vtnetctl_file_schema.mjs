@@ -1,0 +1,152 @@
+#!/usr/bin/env node
+// The desired-state file's JSON Schema, as the build put it beside vtnetctl,
+// judged by ajv for JSON Schema 2020-12 and held against the tool under Wine:
+// it admits what capture writes and every file the README's desired-state
+// section shows, which the tool reads too, and it refuses files the tool
+// refuses as input errors (exit 2).
+//   vtnetctl_file_schema.mjs WINE_RUN VTNETCTL_EXE README DEMO_REGISTRY
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, dirname, join } from "node:path";
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+
+// ajv is a test dependency of tests/dsc, installed there.
+const require = createRequire(join(dirname(fileURLToPath(import.meta.url)), "../dsc/package.json"));
+const Ajv2020 = require("ajv/dist/2020.js");
+
+const [wineRun, vtnetctl, readmePath, demoRegistry] = process.argv.slice(2);
+const SCHEMA_FILE = "vtnetctl.desired-state.schema.json";
+const schemaPath = join(dirname(vtnetctl), SCHEMA_FILE);
+// Strict: a keyword ajv does not know, or one at odds with its type, is an error in the schema.
+const validate = new Ajv2020({ allErrors: true }).compile(JSON.parse(readFileSync(schemaPath, "utf8")));
+const env = { ...process.env, LC_ALL: "C.UTF-8" };
+const temp = mkdtempSync(join(tmpdir(), "vtnetctl-file-schema."));
+const EXIT_BAD_INPUT = 2;
+const EXIT_CHECK_FAILED = 3;
+const VERDICTS = [0, 7];  // test: in the desired state, or not
+
+function wine(args) {
+    return spawnSync(wineRun, args, { env, timeout: 120000 });
+}
+function windowsPath(path) {
+    return "Z:" + path.replaceAll("/", "\\");
+}
+function importReg(path) {
+    const result = wine(["reg", "import", windowsPath(path)]);
+    assert.equal(result.status, 0, `reg import ${path}: ${result.stderr}`);
+}
+const SERVICES = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
+function importLines(name, lines) {
+    const path = join(temp, name);
+    writeFileSync(path, ["REGEDIT4", "", ...lines, "", ""].join("\r\n"));
+    importReg(path);
+}
+function schemaProblems(document) {
+    return validate(document) ? "" : JSON.stringify(validate.errors, null, 1);
+}
+// vtnetctl test of these bytes as a file: its exit code and standard error.
+let files = 0;
+function toolTest(text) {
+    const path = join(temp, `file${++files}.json`);
+    writeFileSync(path, text);
+    const result = wine([vtnetctl, "test", windowsPath(path)]);
+    return { status: result.status, stderr: result.stderr.toString("utf8") };
+}
+// Admitted by the schema, and read by the tool to one of the exit codes given.
+function expectAdmitted(what, text, exitCodes) {
+    assert.equal(schemaProblems(JSON.parse(text)), "", what);
+    const tested = toolTest(text);
+    assert.ok(exitCodes.includes(tested.status), `${what}: test exit ${tested.status}: ${tested.stderr}`);
+}
+
+// Every ```json block of the README's desired-state section, as written:
+// whole files, each of which must parse. The section runs to the next
+// heading of its level or above, outside code blocks.
+function readmeFiles() {
+    const blocks = [];
+    let inSection = false, inCode = false, block = null;
+    for (const line of readFileSync(readmePath, "utf8").split("\n")) {
+        if (line.startsWith("```")) {
+            if (inCode && block !== null) blocks.push(block.join("\n"));
+            block = !inCode && inSection && line === "```json" ? [] : null;
+            inCode = !inCode;
+        } else if (inCode) {
+            block?.push(line);
+        } else if (/^##? /.test(line)) {
+            inSection = /^## Desired state/.test(line);
+        }
+    }
+    return blocks;
+}
+
+try {
+    const examples = readmeFiles();
+    assert.ok(examples.length > 0, "the README shows desired-state files");
+    const named = examples.map((text) => JSON.parse(text)["$schema"]).filter((name) => name !== undefined);
+    assert.ok(named.length > 0, "a README example names the schema");
+    for (const name of named)
+        assert.equal(basename(name.replaceAll("\\", "/")), SCHEMA_FILE, "the README names the installed file");
+
+    // The demo registry alone: adapters 1 and 2, one value absent.
+    importReg(demoRegistry);
+    importLines("others.reg", "3456789".split("").map((n) => `[-${SERVICES}VTR41NET${n}]`));
+    for (const [index, text] of examples.entries())
+        expectAdmitted(`README example ${index + 1}`, text, VERDICTS);
+
+    // Forms the README describes without showing them as a file.
+    for (const [what, document, exitCodes] of [
+        ["adapter as an integer", { adapters: [{ adapter: 2 }] }, VERDICTS],
+        ["\"$schema\" after the adapters", { adapters: [{ adapter: "1" }], $schema: "any text" }, VERDICTS],
+        ["the largest numbers and a 31-character name",
+         { adapters: [{ adapter: "1", MTUSize: 4294967295, BufferCount: 0, AdapterNodeName: "n".repeat(31) }] },
+         [EXIT_CHECK_FAILED]],
+    ])
+        expectAdmitted(what, JSON.stringify(document), exitCodes);
+
+    const demo = wine([vtnetctl, "capture"]);
+    assert.equal(demo.status, 0, demo.stderr.toString("utf8"));
+    expectAdmitted("capture of the demo registry", demo.stdout.toString("utf8"), VERDICTS);
+    // Adapter 3 beside them, storing values no check accepts (a number too
+    // large, a name too long) and a number as a QWORD, which no read takes.
+    importLines("adapter3.reg", [`[${SERVICES}VTR41NET3\\Parameters]`, '"MTUSize"=dword:00011170',
+                                 '"BufferCount"=hex(b):c8,00,00,00,00,00,00,00', '"BufferSize"=dword:00001000',
+                                 '"AdapterNodeName"="NODE-0123456789ABCDEF"']);
+    const stored = wine([vtnetctl, "capture"]);
+    assert.equal(stored.status, 0, stored.stderr.toString("utf8"));
+    const captured = stored.stdout.toString("utf8");
+    assert.deepEqual(JSON.parse(captured).adapters.map((entry) => entry.adapter), ["1", "2", "3"]);
+    expectAdmitted("capture of values no check accepts", captured, [EXIT_CHECK_FAILED]);
+
+    // What the parser refuses, the schema refuses too.
+    const adapter = (members) => JSON.stringify({ adapters: [{ adapter: "1", ...members }] });
+    for (const [what, text] of [
+        ["adapter \"0\"", adapter({ adapter: "0" })],
+        ["adapter 10", adapter({ adapter: 10 })],
+        ["no adapter", JSON.stringify({ adapters: [{ MTUSize: 9000 }] })],
+        ["an unknown member", adapter({ MTU: 9000 })],
+        ["MTUSize as a string", adapter({ MTUSize: "9000" })],
+        ["a fraction", adapter({ BufferSize: 4096.5 })],
+        ["a negative number", adapter({ HeaderSplitSize: -1 })],
+        ["a number beyond a DWORD", adapter({ BufferCount: 4294967296 })],
+        ["AdapterNodeName as a number", adapter({ AdapterNodeName: 16 })],
+        ["an unknown root member", JSON.stringify({ adapters: [{ adapter: "1" }], version: 1 })],
+        ["\"$schema\" as an object", JSON.stringify({ $schema: {}, adapters: [{ adapter: "1" }] })],
+        ["no adapters", JSON.stringify({ $schema: SCHEMA_FILE })],
+        ["adapters as an object", JSON.stringify({ adapters: { adapter: "1" } })],
+        ["ten adapters", JSON.stringify({ adapters: "1234567891".split("").map((n) => ({ adapter: n })) })],
+        ["a root array", "[]"],
+    ]) {
+        assert.notEqual(schemaProblems(JSON.parse(text)), "", `the schema admits ${what}`);
+        const tested = toolTest(text);
+        assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.stderr}`);
+    }
+    // An empty list, which names nothing.
+    assert.notEqual(schemaProblems({ adapters: [] }), "", "the schema admits an empty list");
+    console.log(`${schemaPath}: admits two captures and ${examples.length} README files, ` +
+                "refuses what the tool refuses");
+} finally {
+    rmSync(temp, { recursive: true, force: true });
+}
