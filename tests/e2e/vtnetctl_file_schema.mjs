@@ -138,13 +138,12 @@ try {
         ["adapters as an object", JSON.stringify({ adapters: { adapter: "1" } })],
         ["ten adapters", JSON.stringify({ adapters: "1234567891".split("").map((n) => ({ adapter: n })) })],
         ["a root array", "[]"],
+        ["an empty list, which names nothing", JSON.stringify({ adapters: [] })],
     ]) {
         assert.notEqual(schemaProblems(JSON.parse(text)), "", `the schema admits ${what}`);
         const tested = toolTest(text);
         assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.stderr}`);
     }
-    // An empty list, which names nothing.
-    assert.notEqual(schemaProblems({ adapters: [] }), "", "the schema admits an empty list");
     console.log(`${schemaPath}: admits two captures and ${examples.length} README files, ` +
                 "refuses what the tool refuses");
 } finally {
