@@ -22,6 +22,7 @@ enum CommandOption : unsigned {
     OPTION_FILE = 1u << 7,         // FILE, or - for standard input
     OPTION_ADAPTERS = 1u << 8,     // -N..., any number of adapters
     OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
+    OPTION_OUT = 1u << 10,         // --out FILE
 };
 
 struct CommandLine;
@@ -52,7 +53,11 @@ struct CommandLine {
     char cAdapter = '\0';               // NUL: the adapter "Bind" names
     const char* pszComputer = nullptr;  // nullptr: this computer
     char cExportAs = '\0';              // NUL: the adapter's own key
+    // FILE and --out FILE: as messages name them, and as the system opens them.
     const char* pszFile = nullptr;
+    const char16_t* pwszFile = nullptr;
+    const char* pszOut = nullptr;  // nullptr: standard output
+    const char16_t* pwszOut = nullptr;
     const DscOperationSpec* pDscOperation = nullptr;
     char acAdapters[DESIRED_ADAPTER_MAX] = {};  // -N... in their order
     std::size_t nAdapters = 0;
@@ -61,6 +66,18 @@ struct CommandLine {
     bool abNamed[PARAMETER_COUNT] = {};
     uint32_t alNumbers[NUMERIC_PARAMETER_COUNT] = {};
     const char* pszNodeName = "";
+};
+
+// The arguments after the program's name, each in the ANSI code page and as
+// the system gave it, in UTF-16. A path is opened as given, so it may hold
+// any character; every other argument must be held by the code page exactly.
+// pbUnheld marks those it cannot hold, whose ANSI form, each such character
+// a '?', only names them in messages.
+struct Arguments {
+    int nArgs;
+    const char* const* ppszArgs;
+    const char16_t* const* ppwszArgs;
+    const bool* pbUnheld;
 };
 
 // A number on the command line: decimal digits, or 0x and hexadecimal
@@ -73,8 +90,9 @@ bool ParseStrictNumber(const char* psz, uint32_t* plValue);
 // names, or all five when it names none, are reset.
 ValueRequest RequestFromCommandLine(const CommandLine& line);
 
-// isLeadByte: the ANSI code page's lead bytes, none of which names an adapter.
-bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
-                      std::size_t nCommands, CommandLine* pLine, Writer& err, LeadByteTest isLeadByte);
+// The platform's ANSI code page: its lead bytes, none of which names an
+// adapter, and the characters it cannot hold, which a refusal names.
+bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::size_t nCommands,
+                      CommandLine* pLine, Writer& err, ConsolePlatform& platform);
 
 #endif

@@ -21,10 +21,11 @@ constexpr CommandSpec COMMANDS[] = {
     {"check", OPTION_ASSIGNMENTS, "NAME=VALUE...",
      "puts the values, with defaults for the rest, through the checks; no registry",
      RunCheckCommand},
-    {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS, "[-N] [--computer NAME] [--as M]",
+    {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS | OPTION_OUT,
+     "[-N] [--computer NAME] [--as M] [--out FILE]",
      "writes a .reg file of the five values, as a save stores them, to standard output",
      RunExportCommand},
-    {"capture", OPTION_ADAPTERS | OPTION_COMPUTER, "[-N...] [--computer NAME]",
+    {"capture", OPTION_ADAPTERS | OPTION_COMPUTER | OPTION_OUT, "[-N...] [--computer NAME] [--out FILE]",
      "writes the desired-state file of the adapters as they are, to standard output", RunCaptureCommand},
     {"test", OPTION_FILE | OPTION_COMPUTER | OPTION_JSON, "FILE [--computer NAME] [--json]",
      "whether the adapters hold what FILE describes (exit 7: they differ); writes nothing",
@@ -53,6 +54,8 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_JSON, "--json", "one JSON document on standard output. /json"},
     {OPTION_WHAT_IF, "--what-if", "everything but the writes: shows what would change. --whatif, /whatif"},
     {OPTION_AS, "--as M", "the file names adapter M's key instead. /as M"},
+    {OPTION_OUT, "--out FILE", "writes FILE itself, whole or not at all, instead of standard output, "
+                               "so that no shell re-encodes it; an earlier file is replaced. /out FILE"},
     {OPTION_ADAPTERS, "-N...", "the adapters by their characters (-1 -2); without any, every adapter "
                                "from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
@@ -179,11 +182,11 @@ int FinishOutput(CommandSession& session, int nExit)
 
 }  // namespace
 
-int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platform)
+int RunVtnetctl(const Arguments& args, ConsolePlatform& platform)
 {
     CommandSession session(platform);
     CommandLine line;
-    if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err, platform.LeadBytes()))
+    if (!ParseCommandLine(args, COMMANDS, COMMAND_COUNT, &line, session.err, platform))
         return EXIT_USAGE;
     if (line.bVersion)
         return FinishOutput(session, WriteVersion(session));

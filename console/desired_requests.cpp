@@ -13,18 +13,18 @@ DesiredRequests::~DesiredRequests()
     std::free(m_pchText);
 }
 
-int DesiredRequests::Load(CommandSession& session, const char* pszFile)
+int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
 {
-    return Read(session, pszFile, ParseDesiredFile);
+    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile);
 }
 
 int DesiredRequests::LoadInstance(CommandSession& session)
 {
     m_bInstance = true;
-    return Read(session, "the instance", ParseDesiredInstance);
+    return Read(session, "the instance", u"-", ParseDesiredInstance);
 }
 
-int DesiredRequests::Read(CommandSession& session, const char* pszFile, Parser parse)
+int DesiredRequests::Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath, Parser parse)
 {
     // One byte more than the largest file, to tell a file that is too big.
     m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_MAX_BYTES + 1));
@@ -33,7 +33,13 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, Parser p
         return EXIT_OTHER_FAILURE;
     }
     std::size_t nBytes = 0;
-    const uint32_t lReturnCode = session.platform.ReadInput(m_bInstance ? "-" : pszFile, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
+    const uint32_t lReturnCode = session.platform.ReadInput(pwszPath, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
+    // The system refuses to open a folder as a file with "access denied",
+    // which would send one looking for rights: a wrong name, as a bad file is.
+    if (lReturnCode != RESULT_SUCCESS && session.platform.IsFolder(pwszPath)) {
+        session.Error().Text(pszFile).Text(" is ").Text(FOLDER_TEXT).Line();
+        return EXIT_USAGE;
+    }
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
         session.EndWithCode(lReturnCode);
