@@ -61,7 +61,7 @@ std::string FakeConsolePlatform::Utf8Path(const char16_t* pwszPath)
             continue;
         }
         const int nTrail = lCodePoint < 0x800 ? 1 : lCodePoint < 0x10000 ? 2 : 3;
-        strPath += static_cast<char>((0xF00u >> nTrail) | (lCodePoint >> (6 * nTrail)));
+        strPath += static_cast<char>(((0xFF00u >> (nTrail + 1)) & 0xFFu) | (lCodePoint >> (6 * nTrail)));
         for (int n = nTrail - 1; n >= 0; --n)
             strPath += static_cast<char>(0x80u | ((lCodePoint >> (6 * n)) & 0x3Fu));
     }
