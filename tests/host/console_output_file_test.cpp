@@ -165,8 +165,9 @@ TEST_P(WidePathTest, IsOpenedAsGiven)
     const ToolRun run = RunToolWide(platform, GetParam().args);
     EXPECT_EQ(run.nExit, GetParam().nExit) << run.strErr;
     EXPECT_EQ(run.strErr.rfind(GetParam().pszErr, 0), 0u) << run.strErr;
-    if (GetParam().nExit != EXIT_OK)
+    if (GetParam().nExit != EXIT_OK) {
         EXPECT_EQ(run.strOut, "");
+    }
     EXPECT_TRUE(platform.registry.Writes().empty());
 }
 
