@@ -36,7 +36,8 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
     const uint32_t lReturnCode = session.platform.ReadInput(pwszPath, m_pchText, DESIRED_FILE_MAX_BYTES + 1, &nBytes);
     // The system refuses to open a folder as a file with "access denied",
     // which would send one looking for rights: a wrong name, as a bad file is.
-    if (lReturnCode != RESULT_SUCCESS && session.platform.IsFolder(pwszPath)) {
+    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+    if (lReturnCode != RESULT_SUCCESS && !bStandardInput && session.platform.IsFolder(pwszPath)) {
         session.Error().Text(pszFile).Text(" is ").Text(FOLDER_TEXT).Line();
         return EXIT_USAGE;
     }

@@ -938,9 +938,10 @@ RegistryTree FleetTree(const RegistryTree& standard)
                 '2', {Dword("BufferCount", 64)});
 }
 
-std::string ReadTextFile(const std::string& strPath)
+// The file's bytes; empty when it cannot be read.
+std::string ReadWideFile(const std::wstring& wstrPath)
 {
-    const HANDLE hFile = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const HANDLE hFile = CreateFileW(wstrPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return "";
@@ -951,6 +952,13 @@ std::string ReadTextFile(const std::string& strPath)
         strText.append(acChunk, dwRead);
     CloseHandle(hFile);
     return strText;
+}
+
+std::string ReadTextFile(const std::string& strPath)
+{
+    wchar_t awchPath[MAX_PATH];
+    const int nUnits = MultiByteToWideChar(CP_ACP, 0, strPath.c_str(), -1, awchPath, MAX_PATH);
+    return nUnits > 0 ? ReadWideFile(awchPath) : "";
 }
 
 }  // namespace
@@ -1127,21 +1135,6 @@ TEST_F(Vtnetctl, CaptureLeavesOutANameBeyondAnsiAndWarnsOfAbsentValues)
 }
 
 // ---- Files written and read by path, in UTF-16 ---------------------------------
-
-std::string ReadWideFile(const std::wstring& wstrPath)
-{
-    const HANDLE hFile = CreateFileW(wstrPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return "(not there)";
-    std::string strText;
-    char acChunk[4096];
-    DWORD dwRead = 0;
-    while (ReadFile(hFile, acChunk, sizeof acChunk, &dwRead, nullptr) && dwRead != 0)
-        strText.append(acChunk, dwRead);
-    CloseHandle(hFile);
-    return strText;
-}
 
 // The names in a folder, besides . and ..
 std::vector<std::wstring> FolderNames(const std::wstring& wstrFolder)
