@@ -4,6 +4,7 @@
 // than it is: a value left out, and an absent value that apply will store.
 #include "console/adapter_reads.h"
 #include "console/commands.h"
+#include "console/document_output.h"
 #include "console/exit_codes.h"
 #include "console/json_writer.h"
 #include "console/value_forms.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-void WriteCapturedFile(CommandSession& session, const AdapterStates& states)
+void WriteCapturedFile(CommandSession& session, Writer& out, const AdapterStates& states)
 {
-    JsonWriter json(session.out, session.platform);
+    JsonWriter json(out, session.platform);
     json.BeginObject().Key("adapters").BeginArray();
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
         json.BeginObject();
@@ -51,8 +52,12 @@ void WarnOfValuesNotHeld(CommandSession& session, const AdapterState& state)
 
 int RunCaptureCommand(const CommandLine& line, CommandSession& session)
 {
+    DocumentOutput document(session, line);
+    int nExit = document.Open();
+    if (nExit != EXIT_OK)
+        return nExit;
     AdapterStates states;
-    const int nExit = ReadPresentAdapters(session, line, &states);
+    nExit = ReadPresentAdapters(session, line, &states);
     if (nExit != EXIT_OK)
         return nExit;
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
@@ -62,6 +67,6 @@ int RunCaptureCommand(const CommandLine& line, CommandSession& session)
                 .Text(" is captured as it is, though it fails a check: ").Text(CheckMessageText(nFailedCheck)).Line();
         WarnOfValuesNotHeld(session, states.adapters[n]);
     }
-    WriteCapturedFile(session, states);
-    return EXIT_OK;
+    WriteCapturedFile(session, document.Out(), states);
+    return document.Finish();
 }

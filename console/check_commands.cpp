@@ -2,6 +2,7 @@
 #include "console/adapter_reads.h"
 #include "console/check_report.h"
 #include "console/commands.h"
+#include "console/document_output.h"
 #include "desired/desired_set.h"
 #include "console/exit_codes.h"
 #include "params/parameter_table.h"
@@ -28,9 +29,13 @@ int RunCheckCommand(const CommandLine& line, CommandSession& session)
 
 int RunExportCommand(const CommandLine& line, CommandSession& session)
 {
+    DocumentOutput document(session, line);
+    int nExit = document.Open();
+    if (nExit != EXIT_OK)
+        return nExit;
     AdapterKey key;
     StoredParameters stored;
-    const int nExit = QueryAdapterValues(session, line, &key, &stored);
+    nExit = QueryAdapterValues(session, line, &key, &stored);
     if (nExit != EXIT_OK)
         return nExit;
     DesiredSet effective;
@@ -46,6 +51,6 @@ int RunExportCommand(const CommandLine& line, CommandSession& session)
     }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(session.out, key.acRegPath, stored.effective, session.platform.LeadBytes());
-    return EXIT_OK;
+    WriteRegFile(document.Out(), key.acRegPath, stored.effective, session.platform.LeadBytes());
+    return document.Finish();
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/ansi_text.h"
 #include "params/parameter_table.h"
 #include "params/text_match.h"
 #include "registry/driver_layout.h"
@@ -34,18 +35,29 @@ bool IsComputerPrefix(const char* pszArg)
     return pszArg[0] == '\\' && pszArg[1] == '\\';
 }
 
+// Names the first character of the argument that the code page cannot hold.
+Writer& WriteUnheldArgument(Writer& err, ConsolePlatform& platform, const Arguments& args, int i)
+{
+    err.Text("vtnetctl: argument ").Unsigned(static_cast<uint32_t>(i + 1)).Char(' ');
+    const char16_t* pwszArg = args.ppwszArgs[i];
+    WriteUnheldCharacter(err, platform, FirstUnheldCharacter(platform, pwszArg, Utf16Length(pwszArg)));
+    return err.Text("; nothing was written");
+}
+
 struct OptionSpec;
 
 // Parses the arguments of one command. Every failure writes one line that
 // starts with the program's name and ends by pointing to the command's help.
 class Parser {
 public:
-    Parser(const CommandSpec& command, CommandLine& line, Writer& err, LeadByteTest isLeadByte)
-        : m_command(command), m_line(line), m_err(err), m_isLeadByte(isLeadByte)
+    Parser(const CommandSpec& command, const Arguments& args, CommandLine& line, Writer& err,
+           ConsolePlatform& platform)
+        : m_command(command), m_args(args), m_line(line), m_err(err), m_platform(platform),
+          m_isLeadByte(platform.LeadBytes())
     {
     }
 
-    bool Argument(const char* const* ppszArgs, int nArgs, int& i);
+    bool Argument(int& i);
 
     bool Help(const char*, const char*)
     {
@@ -84,6 +96,18 @@ public:
         return AdapterChar(pszValue, pszValue, &m_line.cExportAs);
     }
 
+    // The value of --out, the argument after it.
+    bool Out(const char* pszArg, const char* pszValue)
+    {
+        if (m_line.pszOut != nullptr)
+            return Fail("the output file is given twice"), End();
+        if (pszValue[0] == '\0')
+            return Fail("'").Text(pszArg).Text("' needs a file name"), End();
+        m_line.pszOut = pszValue;
+        m_line.pwszOut = m_args.ppwszArgs[m_nValue];
+        return true;
+    }
+
     bool Finish()
     {
         if ((m_command.options & OPTION_OPERATION) != 0 && m_line.pDscOperation == nullptr)
@@ -115,7 +139,15 @@ private:
         return End();
     }
 
-    bool Option(const OptionSpec& option, const char* pszArg, const char* pszValue);
+    bool Option(const OptionSpec& option, const char* pszArg, int nValue);
+
+    bool Unheld(int i) const { return m_args.pbUnheld[i]; }
+
+    bool RefuseUnheld(int i)
+    {
+        WriteUnheldArgument(m_err, m_platform, m_args, i);
+        return End();
+    }
 
     bool Computer(const char* pszArg, const char* pszName)
     {
@@ -210,16 +242,28 @@ private:
         return true;
     }
 
-    bool Name(const char* pszArg)
+    bool TakesFile() const
     {
+        return (m_command.options & OPTION_FILE) != 0;
+    }
+
+    bool File(int i)
+    {
+        const char* pszArg = m_args.ppszArgs[i];
+        if (m_line.pszFile != nullptr)
+            return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();
+        m_line.pszFile = pszArg;
+        m_line.pwszFile = m_args.ppwszArgs[i];
+        return true;
+    }
+
+    bool Name(int i)
+    {
+        const char* pszArg = m_args.ppszArgs[i];
         if ((m_command.options & OPTION_OPERATION) != 0)
             return Operation(pszArg);
-        if ((m_command.options & OPTION_FILE) != 0) {
-            if (m_line.pszFile != nullptr)
-                return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();
-            m_line.pszFile = pszArg;
-            return true;
-        }
+        if (TakesFile())
+            return File(i);
         const bool bValueName = FindParameter(pszArg, std::strlen(pszArg)) != PARAMETER_COUNT;
         if ((m_command.options & OPTION_NAMES) == 0 && (m_command.options & OPTION_ASSIGNMENTS) != 0 &&
             bValueName)
@@ -228,8 +272,8 @@ private:
                    End();
         if ((m_command.options & OPTION_NAMES) == 0)
             return Fail("unexpected argument '").Text(pszArg).Text("'"), End();
-        std::size_t i = 0;
-        return Named(pszArg, std::strlen(pszArg), &i);
+        std::size_t iName = 0;
+        return Named(pszArg, std::strlen(pszArg), &iName);
     }
 
     bool Operation(const char* pszArg)
@@ -255,9 +299,12 @@ private:
     }
 
     const CommandSpec& m_command;
+    const Arguments& m_args;
     CommandLine& m_line;
     Writer& m_err;
+    ConsolePlatform& m_platform;
     LeadByteTest m_isLeadByte;
+    int m_nValue = 0;  // the argument that gives the option's value
 };
 
 // Each option in its forms, matched without regard to case, and the
@@ -275,20 +322,24 @@ constexpr OptionSpec OPTIONS[] = {
     {{"--computer", "/computer"}, OPTION_COMPUTER, true, &Parser::ComputerOption},
     {{"--as", "/as"}, OPTION_AS, true, &Parser::ExportAs},
     {{"--wait", "/wait"}, OPTION_WAIT, true, &Parser::Wait},
+    {{"--out", "/out"}, OPTION_OUT, true, &Parser::Out},
     {{HELP_FORMS[0], HELP_FORMS[1], HELP_FORMS[2], HELP_FORMS[3], HELP_FORMS[4]}, 0, false, &Parser::Help},
 };
 
-bool Parser::Argument(const char* const* ppszArgs, int nArgs, int& i)
+bool Parser::Argument(int& i)
 {
-    const char* pszArg = ppszArgs[i];
+    const char* pszArg = m_args.ppszArgs[i];
     for (const OptionSpec& option : OPTIONS)
         for (const char* pszForm : option.apszForms)
             if (pszForm != nullptr && Is(pszForm, pszArg))
-                return Option(option, pszArg, option.bTakesValue && i + 1 < nArgs ? ppszArgs[++i] : nullptr);
+                return Option(option, pszArg, option.bTakesValue && i + 1 < m_args.nArgs ? ++i : 0);
+    // No option's form holds such a character: only a FILE may.
+    if (Unheld(i))
+        return TakesFile() ? File(i) : RefuseUnheld(i);
     if (IsComputerPrefix(pszArg))
         return Computer(pszArg, pszArg + 2);
     if (pszArg[0] == '-' && pszArg[1] == '\0')
-        return Name(pszArg);
+        return Name(i);
     if (pszArg[0] == '-' || pszArg[0] == '/') {
         if (pszArg[0] == '-' && pszArg[1] != '-' && pszArg[1] != '\0')
             return Adapter(pszArg);
@@ -296,16 +347,21 @@ bool Parser::Argument(const char* const* ppszArgs, int nArgs, int& i)
     }
     if (std::strchr(pszArg, '=') != nullptr)
         return Assignment(pszArg);
-    return Name(pszArg);
+    return Name(i);
 }
 
-bool Parser::Option(const OptionSpec& option, const char* pszArg, const char* pszValue)
+// nValue: the argument that gives its value, or 0 when there is none.
+bool Parser::Option(const OptionSpec& option, const char* pszArg, int nValue)
 {
     if (option.option != 0 && !Allowed(option.option, pszArg))
         return false;
-    if (option.bTakesValue && pszValue == nullptr)
+    if (option.bTakesValue && nValue == 0)
         return Fail("'").Text(pszArg).Text("' needs a value"), End();
-    return (this->*option.pfnTake)(pszArg, pszValue);
+    // The output file's name is a path, which may hold any character.
+    if (option.bTakesValue && option.option != OPTION_OUT && Unheld(nValue))
+        return RefuseUnheld(nValue);
+    m_nValue = nValue;
+    return (this->*option.pfnTake)(pszArg, option.bTakesValue ? m_args.ppszArgs[nValue] : nullptr);
 }
 
 int DigitValue(char ch, uint32_t lBase)
@@ -344,26 +400,34 @@ bool ParseStrictNumber(const char* psz, uint32_t* plValue)
     return true;
 }
 
-bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
-                      std::size_t nCommands, CommandLine* pLine, Writer& err, LeadByteTest isLeadByte)
+bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::size_t nCommands,
+                      CommandLine* pLine, Writer& err, ConsolePlatform& platform)
 {
     *pLine = CommandLine{};
-    if (nArgs == 1 && IsVersion(ppszArgs[0])) {
+    if (args.nArgs == 1 && IsVersion(args.ppszArgs[0])) {
         pLine->bVersion = true;
         return true;
     }
     // "help help" names help itself, which the tool's help explains.
-    while (nArgs >= 1 && Is(HELP_COMMAND, ppszArgs[0])) {
+    int nHelps = 0;
+    while (nHelps < args.nArgs && Is(HELP_COMMAND, args.ppszArgs[nHelps])) {
         pLine->bHelp = true;
-        ++ppszArgs;
-        --nArgs;
+        ++nHelps;
     }
+    const Arguments rest{args.nArgs - nHelps, args.ppszArgs + nHelps, args.ppwszArgs + nHelps,
+                         args.pbUnheld + nHelps};
+    const int nArgs = rest.nArgs;
+    const char* const* ppszArgs = rest.ppszArgs;
     if ((nArgs >= 1 && IsHelp(ppszArgs[0])) || (nArgs == 0 && pLine->bHelp)) {
         pLine->bHelp = true;
         return true;
     }
     if (nArgs == 0) {
         err.Text("vtnetctl: no command given (see 'vtnetctl --help')").Line();
+        return false;
+    }
+    if (rest.pbUnheld[0]) {
+        WriteUnheldArgument(err, platform, rest, 0).Text(" (see 'vtnetctl --help')").Line();
         return false;
     }
     for (std::size_t c = 0; c < nCommands; ++c)
@@ -373,9 +437,9 @@ bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec*
         err.Text("vtnetctl: unknown command '").Text(ppszArgs[0]).Text("' (see 'vtnetctl --help')").Line();
         return false;
     }
-    Parser parser(*pLine->pCommand, *pLine, err, isLeadByte);
+    Parser parser(*pLine->pCommand, rest, *pLine, err, platform);
     for (int i = 1; i < nArgs; ++i)
-        if (!parser.Argument(ppszArgs, nArgs, i))
+        if (!parser.Argument(i))
             return false;
     return pLine->bHelp || parser.Finish();
 }

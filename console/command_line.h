@@ -23,6 +23,7 @@ enum CommandOption : unsigned {
     OPTION_ADAPTERS = 1u << 8,     // -N..., any number of adapters
     OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
     OPTION_WAIT = 1u << 10,        // --wait SECONDS: the command changes values, holding the change lock
+    OPTION_OUT = 1u << 11,         // --out FILE
 };
 
 // How long a changing command waits for another run's change to end, in
@@ -66,7 +67,11 @@ struct CommandLine {
     char cAdapter = '\0';               // NUL: the adapter "Bind" names
     const char* pszComputer = nullptr;  // nullptr: this computer
     char cExportAs = '\0';              // NUL: the adapter's own key
+    // FILE and --out FILE: as messages name them, and as the system opens them.
     const char* pszFile = nullptr;
+    const char16_t* pwszFile = nullptr;
+    const char* pszOut = nullptr;  // nullptr: standard output
+    const char16_t* pwszOut = nullptr;
     const DscOperationSpec* pDscOperation = nullptr;
     char acAdapters[DESIRED_ADAPTER_MAX] = {};  // -N... in their order
     std::size_t nAdapters = 0;
@@ -76,6 +81,18 @@ struct CommandLine {
     uint32_t alNumbers[NUMERIC_PARAMETER_COUNT] = {};
     const char* pszNodeName = "";
     uint32_t lWaitSeconds = DEFAULT_WAIT_SECONDS;
+};
+
+// The arguments after the program's name, each in the ANSI code page and as
+// the system gave it, in UTF-16. A path is opened as given, so it may hold
+// any character; every other argument must be held by the code page exactly.
+// pbUnheld marks those it cannot hold, whose ANSI form, each such character
+// a '?', only names them in messages.
+struct Arguments {
+    int nArgs;
+    const char* const* ppszArgs;
+    const char16_t* const* ppwszArgs;
+    const bool* pbUnheld;
 };
 
 // A number on the command line: decimal digits, or 0x and hexadecimal
@@ -88,8 +105,9 @@ bool ParseStrictNumber(const char* psz, uint32_t* plValue);
 // names, or all five when it names none, are reset.
 ValueRequest RequestFromCommandLine(const CommandLine& line);
 
-// isLeadByte: the ANSI code page's lead bytes, none of which names an adapter.
-bool ParseCommandLine(int nArgs, const char* const* ppszArgs, const CommandSpec* pCommands,
-                      std::size_t nCommands, CommandLine* pLine, Writer& err, LeadByteTest isLeadByte);
+// The platform's ANSI code page: its lead bytes, none of which names an
+// adapter, and the characters it cannot hold, which a refusal names.
+bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::size_t nCommands,
+                      CommandLine* pLine, Writer& err, ConsolePlatform& platform);
 
 #endif

@@ -10,6 +10,9 @@
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 
+// What a path names where a file is wanted, and the system says "access denied".
+constexpr const char* FOLDER_TEXT = "a folder, not a file";
+
 // One run of the tool: its output streams, and the registry it works on
 // once connected.
 class CommandSession {

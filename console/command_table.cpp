@@ -21,11 +21,13 @@ constexpr CommandSpec COMMANDS[] = {
     {"check", OPTION_ASSIGNMENTS, "NAME=VALUE...",
      "puts the values, with defaults for the rest, through the checks; no registry",
      RunCheckCommand},
-    {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS, "[-N] [--computer NAME] [--as M]",
-     "writes a .reg file of the five values, as a save stores them, to standard output",
+    {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS | OPTION_OUT,
+     "[-N] [--computer NAME] [--as M] [--out FILE]",
+     "writes a .reg file of the five values, as a save stores them, to standard output or FILE",
      RunExportCommand},
-    {"capture", OPTION_ADAPTERS | OPTION_COMPUTER, "[-N...] [--computer NAME]",
-     "writes the desired-state file of the adapters as they are, to standard output", RunCaptureCommand},
+    {"capture", OPTION_ADAPTERS | OPTION_COMPUTER | OPTION_OUT, "[-N...] [--computer NAME] [--out FILE]",
+     "writes the desired-state file of the adapters as they are, to standard output or FILE",
+     RunCaptureCommand},
     {"test", OPTION_FILE | OPTION_COMPUTER | OPTION_JSON, "FILE [--computer NAME] [--json]",
      "whether the adapters hold what FILE describes (exit 7: they differ); writes nothing",
      RunTestCommand},
@@ -57,6 +59,8 @@ constexpr OptionHelp OPTION_HELP[] = {
      "how long to wait while another run changes this computer's adapters (default "
      VTNETCTL_NUMBER_TEXT(VTNETCTL_DEFAULT_WAIT) ", at most " VTNETCTL_NUMBER_TEXT(VTNETCTL_MAX_WAIT)
      "); then nothing is written. /wait SECONDS"},
+    {OPTION_OUT, "--out FILE", "writes FILE itself, whole or not at all, instead of standard output, "
+                               "so that no shell re-encodes it; an earlier file is replaced. /out FILE"},
     {OPTION_ADAPTERS, "-N...", "the adapters 1 to 9 by their characters (-1 -2); without any, every "
                                "adapter from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
@@ -187,11 +191,11 @@ int FinishOutput(CommandSession& session, int nExit)
 
 }  // namespace
 
-int RunVtnetctl(int nArgs, const char* const* ppszArgs, ConsolePlatform& platform)
+int RunVtnetctl(const Arguments& args, ConsolePlatform& platform)
 {
     CommandSession session(platform);
     CommandLine line;
-    if (!ParseCommandLine(nArgs, ppszArgs, COMMANDS, COMMAND_COUNT, &line, session.err, platform.LeadBytes()))
+    if (!ParseCommandLine(args, COMMANDS, COMMAND_COUNT, &line, session.err, platform))
         return EXIT_USAGE;
     if (line.bVersion)
         return FinishOutput(session, WriteVersion(session));

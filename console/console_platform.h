@@ -9,6 +9,7 @@
 enum class OutputStream {
     Out,
     Err,
+    File,  // the output file, once open
 };
 
 // What a stream's bytes are: text in the ANSI code page, or a JSON document
@@ -60,8 +61,9 @@ public:
 
     // The whole file, or standard input for "-", into pch; a file of more
     // than nCapacity bytes gives nCapacity of them, so that the caller can
-    // tell it is too big.
-    virtual uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) = 0;
+    // tell it is too big. The path is any the system allows, a long one too.
+    virtual uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity,
+                               std::size_t* pnBytes) = 0;
 
     // This computer's name, as the system gives it.
     virtual void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) = 0;
@@ -90,6 +92,18 @@ public:
     // Releases the lock TakeChangeLock took; returns RESULT_SUCCESS or the
     // code of the failed release.
     virtual uint32_t ReleaseChangeLock() = 0;
+
+    // A file written whole or not at all, so that no reader ever finds it
+    // half-written: OpenOutputFile creates a temporary file in the path's
+    // folder, which writes to OutputStream::File fill; CloseOutputFile(true)
+    // flushes it and moves it over the path, replacing an earlier file;
+    // CloseOutputFile(false), or any step of it that fails, removes it and
+    // leaves an earlier file as it was.
+    virtual uint32_t OpenOutputFile(const char16_t* pwszPath) = 0;
+    virtual uint32_t CloseOutputFile(bool bKeep) = 0;
+
+    // Whether the path names a folder, for a message that says so.
+    virtual bool IsFolder(const char16_t* pwszPath) = 0;
 
 protected:
     ~ConsolePlatform() = default;

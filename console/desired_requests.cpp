@@ -13,9 +13,9 @@ DesiredRequests::~DesiredRequests()
     std::free(m_pchText);
 }
 
-int DesiredRequests::Load(CommandSession& session, const char* pszFile)
+int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
 {
-    return Read(session, pszFile, ParseDesiredFile);
+    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile);
 }
 
 int DesiredRequests::LoadInstance(CommandSession& session)
@@ -28,10 +28,11 @@ int DesiredRequests::LoadInstance(CommandSession& session)
                              "as DSC does; nothing was read or written").Line();
         return EXIT_USAGE;
     }
-    return Read(session, "the instance", ParseDesiredInstance);
+    return Read(session, "the instance", u"-", ParseDesiredInstance);
 }
 
-int DesiredRequests::Read(CommandSession& session, const char* pszFile, DesiredParser parse)
+int DesiredRequests::Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath,
+                          DesiredParser parse)
 {
     // The file as read, then room for its text when it is UTF-16.
     m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_READ_SIZE + DESIRED_TEXT_ROOM));
@@ -40,7 +41,14 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, DesiredP
         return EXIT_OTHER_FAILURE;
     }
     std::size_t nBytes = 0;
-    const uint32_t lReturnCode = session.platform.ReadInput(m_bInstance ? "-" : pszFile, m_pchText, DESIRED_FILE_READ_SIZE, &nBytes);
+    const uint32_t lReturnCode = session.platform.ReadInput(pwszPath, m_pchText, DESIRED_FILE_READ_SIZE, &nBytes);
+    // The system refuses to open a folder as a file with "access denied",
+    // which would send one looking for rights: a wrong name, as a bad file is.
+    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+    if (lReturnCode != RESULT_SUCCESS && !bStandardInput && session.platform.IsFolder(pwszPath)) {
+        session.Error().Text(pszFile).Text(" is ").Text(FOLDER_TEXT).Line();
+        return EXIT_USAGE;
+    }
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
         session.EndWithCode(lReturnCode);

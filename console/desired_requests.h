@@ -16,9 +16,10 @@ public:
     ~DesiredRequests();
 
     // Reads and parses the command line's file, then converts each name
-    // exactly. Returns EXIT_OK, or reports (exit 2 for the file's faults)
-    // and returns the exit code; nothing is read from the registry.
-    int Load(CommandSession& session, const char* pszFile);
+    // exactly. Returns EXIT_OK, or reports (exit 2 for the file's faults, a
+    // folder named as the file included) and returns the exit code; nothing
+    // is read from the registry.
+    int Load(CommandSession& session, const CommandLine& line);
 
     // The same for one instance, an adapter object, on standard input.
     int LoadInstance(CommandSession& session);
@@ -29,7 +30,8 @@ public:
     const ValueRequest* Requests() const { return m_requests; }
 
 private:
-    int Read(CommandSession& session, const char* pszFile, DesiredParser parse);
+    // pszFile names the input in messages; pwszPath opens it.
+    int Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath, DesiredParser parse);
     int ConvertName(CommandSession& session, const char* pszFile, std::size_t n);
 
     bool m_bInstance = false;

@@ -43,9 +43,9 @@ public:
     {
         return m_platform.Utf16ToAnsi(pwch, nUnits, pch, nCapacity, pnBytes);
     }
-    uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override
+    uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override
     {
-        return m_platform.ReadInput(pszPath, pch, nCapacity, pnBytes);
+        return m_platform.ReadInput(pwszPath, pch, nCapacity, pnBytes);
     }
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { m_platform.ComputerName(acName); }
     uint32_t AnsiCodePage() override { return m_platform.AnsiCodePage(); }
@@ -58,6 +58,9 @@ public:
     bool InputIsConsole() override { return m_platform.InputIsConsole(); }
     ChangeLock TakeChangeLock(uint32_t lSeconds) override { return m_platform.TakeChangeLock(lSeconds); }
     uint32_t ReleaseChangeLock() override { return m_platform.ReleaseChangeLock(); }
+    uint32_t OpenOutputFile(const char16_t* pwszPath) override { return m_platform.OpenOutputFile(pwszPath); }
+    uint32_t CloseOutputFile(bool bKeep) override { return m_platform.CloseOutputFile(bKeep); }
+    bool IsFolder(const char16_t* pwszPath) override { return m_platform.IsFolder(pwszPath); }
 
     // The error lines kept back as one JSON line, their program names and
     // line ends dropped; nothing when there were none.

@@ -73,7 +73,7 @@ void WriteStatesJson(CommandSession& session, const CommandLine& line, const Ada
 int RunDesiredState(const CommandLine& line, CommandSession& session, bool bApply)
 {
     DesiredRequests requests;
-    int nExit = requests.Load(session, line.pszFile);
+    int nExit = requests.Load(session, line);
     if (nExit != EXIT_OK)
         return nExit;
     nExit = ConnectRegistry(session, line);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,8 +46,73 @@ uint32_t WriteResult(BOOL bWritten, DWORD dwWritten, std::size_t nWanted)
 
 }  // namespace
 
+namespace {
+
+// The longest path the W functions take, with its terminator.
+constexpr DWORD LONG_PATH_UNITS = 32768;
+constexpr wchar_t LONG_PATH_PREFIX[] = L"\\\\?\\";
+constexpr wchar_t LONG_UNC_PREFIX[] = L"\\\\?\\UNC";
+// The longest path that needs no prefix: MAX_PATH, less the room a folder's
+// path must leave for a file name in it.
+constexpr DWORD SHORT_PATH_MAX = MAX_PATH - 12;
+
+bool StartsWith(const wchar_t* pwsz, const wchar_t* pwszStart)
+{
+    while (*pwszStart != L'\0' && *pwsz == *pwszStart) {
+        ++pwsz;
+        ++pwszStart;
+    }
+    return *pwszStart == L'\0';
+}
+
+// The path, with the suffix, as the W functions take it whatever its length:
+// made absolute, as the \\?\ prefix needs, and from SHORT_PATH_MAX on given
+// that prefix, which lifts the MAX_PATH limit on every Windows; a shorter path
+// keeps the usual form, so that its meaning does not change. A path that has
+// a prefix already is taken as it is. The caller frees *ppwszPath.
+uint32_t SystemPath(const char16_t* pwszGiven, const wchar_t* pwszSuffix, wchar_t** ppwszPath)
+{
+    const auto* pwszPath = reinterpret_cast<const wchar_t*>(pwszGiven);
+    const auto nSuffix = static_cast<DWORD>(lstrlenW(pwszSuffix));
+    auto* pwszFull = static_cast<wchar_t*>(std::malloc((LONG_PATH_UNITS + nSuffix) * sizeof(wchar_t)));
+    *ppwszPath = static_cast<wchar_t*>(
+        std::malloc((sizeof LONG_UNC_PREFIX / sizeof(wchar_t) + LONG_PATH_UNITS + nSuffix) * sizeof(wchar_t)));
+    uint32_t lReturnCode = ERROR_NOT_ENOUGH_MEMORY;
+    if (pwszFull != nullptr && *ppwszPath != nullptr) {
+        const bool bPrefixed = StartsWith(pwszPath, LONG_PATH_PREFIX) || StartsWith(pwszPath, L"\\\\.\\");
+        const DWORD nFull = bPrefixed ? static_cast<DWORD>(lstrlenW(pwszPath))
+                                      : GetFullPathNameW(pwszPath, LONG_PATH_UNITS, pwszFull, nullptr);
+        lReturnCode = nFull == 0 ? GetLastError() : nFull >= LONG_PATH_UNITS ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS;
+        if (lReturnCode == ERROR_SUCCESS) {
+            if (bPrefixed)
+                lstrcpyW(pwszFull, pwszPath);
+            lstrcatW(pwszFull, pwszSuffix);
+            const bool bLong = !bPrefixed && nFull + nSuffix >= SHORT_PATH_MAX;
+            // \\server\share becomes \\?\UNC\server\share.
+            const bool bUnc = StartsWith(pwszFull, L"\\\\");
+            lstrcpyW(*ppwszPath, !bLong ? L"" : bUnc ? LONG_UNC_PREFIX : LONG_PATH_PREFIX);
+            lstrcatW(*ppwszPath, bLong && bUnc ? pwszFull + 1 : pwszFull);
+        }
+    }
+    std::free(pwszFull);
+    if (lReturnCode != ERROR_SUCCESS) {
+        std::free(*ppwszPath);
+        *ppwszPath = nullptr;
+    }
+    return lReturnCode;
+}
+
+}  // namespace
+
 uint32_t Win32ConsolePlatform::Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes)
 {
+    if (stream == OutputStream::File) {
+        if (m_hOutputFile == nullptr)
+            return ERROR_INVALID_HANDLE;
+        DWORD dwWritten = 0;
+        const BOOL bWritten = WriteFile(m_hOutputFile, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+        return WriteResult(bWritten, dwWritten, nBytes);
+    }
     HANDLE hOutput = GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD dwMode = 0;
     if (GetConsoleMode(hOutput, &dwMode))
@@ -121,13 +187,25 @@ bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits,
     return true;
 }
 
-uint32_t Win32ConsolePlatform::ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes)
+uint32_t Win32ConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity,
+                                         std::size_t* pnBytes)
 {
     *pnBytes = 0;
-    const bool bStandardInput = pszPath[0] == '-' && pszPath[1] == '\0';
-    HANDLE hInput = bStandardInput ? GetStdHandle(STD_INPUT_HANDLE)
-                                   : CreateFileA(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+    HANDLE hInput = INVALID_HANDLE_VALUE;
+    if (bStandardInput) {
+        hInput = GetStdHandle(STD_INPUT_HANDLE);
+    } else {
+        wchar_t* pwszSystemPath = nullptr;
+        const uint32_t lPathCode = SystemPath(pwszPath, L"", &pwszSystemPath);
+        if (lPathCode != ERROR_SUCCESS)
+            return lPathCode;
+        hInput = CreateFileW(pwszSystemPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD dwOpenCode = GetLastError();
+        std::free(pwszSystemPath);
+        SetLastError(dwOpenCode);
+    }
     if (hInput == INVALID_HANDLE_VALUE || hInput == nullptr)
         return bStandardInput ? ERROR_INVALID_HANDLE : GetLastError();
     uint32_t lReturnCode = ERROR_SUCCESS;
@@ -189,4 +267,59 @@ bool Win32ConsolePlatform::InputIsConsole()
     HANDLE hInput = GetStdHandle(STD_INPUT_HANDLE);
     DWORD dwMode = 0;
     return GetFileType(hInput) == FILE_TYPE_CHAR && GetConsoleMode(hInput, &dwMode);
+}
+
+uint32_t Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+{
+    // Beside the file, so that the move that puts it in place stays on one
+    // volume and is a rename; named for this process.
+    wchar_t awchSuffix[] = L".~00000000.tmp";
+    for (DWORD dwId = GetCurrentProcessId(), n = 9; n >= 2; --n, dwId >>= 4)
+        awchSuffix[n] = L"0123456789abcdef"[dwId & 0xFu];
+    uint32_t lReturnCode = SystemPath(pwszPath, L"", &m_pwszOutputPath);
+    if (lReturnCode == ERROR_SUCCESS)
+        lReturnCode = SystemPath(pwszPath, awchSuffix, &m_pwszTemporaryPath);
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+    if (lReturnCode == ERROR_SUCCESS) {
+        hFile = CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    }
+    if (lReturnCode != ERROR_SUCCESS) {
+        std::free(m_pwszOutputPath);
+        std::free(m_pwszTemporaryPath);
+        m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
+        return lReturnCode;
+    }
+    m_hOutputFile = hFile;
+    return ERROR_SUCCESS;
+}
+
+uint32_t Win32ConsolePlatform::CloseOutputFile(bool bKeep)
+{
+    uint32_t lReturnCode = ERROR_SUCCESS;
+    if (bKeep && !FlushFileBuffers(m_hOutputFile))
+        lReturnCode = GetLastError();
+    if (!CloseHandle(m_hOutputFile) && lReturnCode == ERROR_SUCCESS)
+        lReturnCode = GetLastError();
+    m_hOutputFile = nullptr;
+    if (bKeep && lReturnCode == ERROR_SUCCESS &&
+        !MoveFileExW(m_pwszTemporaryPath, m_pwszOutputPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        lReturnCode = GetLastError();
+    if (!bKeep || lReturnCode != ERROR_SUCCESS)
+        DeleteFileW(m_pwszTemporaryPath);
+    std::free(m_pwszOutputPath);
+    std::free(m_pwszTemporaryPath);
+    m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
+    return lReturnCode;
+}
+
+bool Win32ConsolePlatform::IsFolder(const char16_t* pwszPath)
+{
+    wchar_t* pwszSystemPath = nullptr;
+    if (SystemPath(pwszPath, L"", &pwszSystemPath) != ERROR_SUCCESS)
+        return false;
+    const DWORD dwAttributes = GetFileAttributesW(pwszSystemPath);
+    std::free(pwszSystemPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

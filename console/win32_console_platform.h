@@ -18,12 +18,15 @@ public:
     uint32_t AnsiCodePage() override;
     LeadByteTest LeadBytes() override { return m_registry.LeadBytes(); }
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override;
-    uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
+    uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override;
     bool InputIsConsole() override;
     ChangeLock TakeChangeLock(uint32_t lSeconds) override;
     uint32_t ReleaseChangeLock() override;
+    uint32_t OpenOutputFile(const char16_t* pwszPath) override;
+    uint32_t CloseOutputFile(bool bKeep) override;
+    bool IsFolder(const char16_t* pwszPath) override;
 
 private:
     // Text for a console window goes out as UTF-16, so that it shows as
@@ -41,6 +44,12 @@ private:
     void* m_hBoundary = nullptr;
     void* m_hNamespace = nullptr;
     void* m_hChangeLock = nullptr;
+
+    // The output file while it is written: its handle, its temporary name
+    // and the name it is moved to, as the W functions take them.
+    void* m_hOutputFile = nullptr;
+    wchar_t* m_pwszTemporaryPath = nullptr;
+    wchar_t* m_pwszOutputPath = nullptr;
 };
 
 #endif

@@ -1039,9 +1039,10 @@ RegistryTree FleetTree(const RegistryTree& standard)
                 '2', {Dword("BufferCount", 64)});
 }
 
-std::string ReadTextFile(const std::string& strPath)
+// The file's bytes; empty when it cannot be read.
+std::string ReadWideFile(const std::wstring& wstrPath)
 {
-    const HANDLE hFile = CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const HANDLE hFile = CreateFileW(wstrPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return "";
@@ -1052,6 +1053,13 @@ std::string ReadTextFile(const std::string& strPath)
         strText.append(acChunk, dwRead);
     CloseHandle(hFile);
     return strText;
+}
+
+std::string ReadTextFile(const std::string& strPath)
+{
+    wchar_t awchPath[MAX_PATH];
+    const int nUnits = MultiByteToWideChar(CP_ACP, 0, strPath.c_str(), -1, awchPath, MAX_PATH);
+    return nUnits > 0 ? ReadWideFile(awchPath) : "";
 }
 
 }  // namespace
@@ -1405,6 +1413,129 @@ TEST_F(Vtnetctl, NameBeyondAnsiIsWrittenOverOnlyWhenNamed)
                          {"AdapterNodeName", "REG_SZ", "VTR4150-ADAPT-01"}});
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(tree, '1', {Dword("MTUSize", 9000),
                                                                      Text("AdapterNodeName", "VTR4150-ADAPT-01")})));
+}
+
+// ---- Files written and read by path, in UTF-16 ---------------------------------
+
+// The names in a folder, besides . and ..
+std::vector<std::wstring> FolderNames(const std::wstring& wstrFolder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE hFind = FindFirstFileW((wstrFolder + L"\\*").c_str(), &found);
+    for (BOOL bMore = hFind != INVALID_HANDLE_VALUE; bMore; bMore = FindNextFileW(hFind, &found))
+        if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..")
+            names.push_back(found.cFileName);
+    if (hFind != INVALID_HANDLE_VALUE)
+        FindClose(hFind);
+    return names;
+}
+
+// A folder of the temporary folder whose name code page 1252 cannot hold, as
+// C:\Users\Жанна; removed with what it holds at the end.
+class UnicodeFolder {
+public:
+    UnicodeFolder()
+    {
+        wchar_t awchTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, awchTemp);
+        m_wstrPath = std::wstring(awchTemp) + L"\u0416\u0430\u043d\u043d\u0430";
+        Remove();
+        if (!CreateDirectoryW(m_wstrPath.c_str(), nullptr))
+            throw std::runtime_error("cannot create the folder");
+    }
+    ~UnicodeFolder() { Remove(); }
+    UnicodeFolder(const UnicodeFolder&) = delete;
+    UnicodeFolder& operator=(const UnicodeFolder&) = delete;
+    const std::wstring& Path() const { return m_wstrPath; }
+
+private:
+    // Depth first, with the \\?\ prefix that long names need.
+    static void RemoveTree(const std::wstring& wstrPath)
+    {
+        for (const std::wstring& wstrName : FolderNames(wstrPath)) {
+            const std::wstring wstrChild = wstrPath + L"\\" + wstrName;
+            SetFileAttributesW(wstrChild.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(wstrChild.c_str()))
+                RemoveTree(wstrChild);
+        }
+        RemoveDirectoryW(wstrPath.c_str());
+    }
+    void Remove() const { RemoveTree(L"\\\\?\\" + m_wstrPath); }
+
+    std::wstring m_wstrPath;
+};
+
+// capture and export --out write the file themselves, under a name that the
+// ANSI code page cannot hold: byte for byte what standard output gets, which
+// test then reads by that name.
+TEST_F(Vtnetctl, OutWritesTheFileUnderAnyNameAndTestReadsIt)
+{
+    BuildDriverTree({{Params('1'), Five(9000, 64, 4096, 0, "VTR4150-ADAPT-01")}, Standard('2')});
+    const UnicodeFolder folder;
+    const std::wstring wstrState = folder.Path() + L"\\state.json";
+    const ConsoleRun capture = Ctl("capture");
+    ExpectSuccess(capture, {"\"adapter\":\"1\""});
+    ExpectSuccess(CtlWide(L"capture --out \"" + wstrState + L"\""), {});
+    EXPECT_EQ(ReadWideFile(wstrState), capture.strOut);
+    ExpectSuccess(CtlWide(L"capture /out \"" + wstrState + L"\""), {});
+    EXPECT_EQ(ReadWideFile(wstrState), capture.strOut) << "replaced";
+    EXPECT_EQ(CtlWide(L"capture --out \"" + wstrState + L"\"").strOut, "");
+    ExpectSuccess(CtlWide(L"test \"" + wstrState + L"\""), {"In the desired state"});
+
+    const std::wstring wstrReg = folder.Path() + L"\\adapter1.reg";
+    const ConsoleRun exported = Ctl("export -1 --as 5");
+    ExpectSuccess(CtlWide(L"export -1 --as 5 --out \"" + wstrReg + L"\""), {});
+    EXPECT_EQ(ReadWideFile(wstrReg), exported.strOut);
+    EXPECT_EQ(FolderNames(folder.Path()), (std::vector<std::wstring>{L"adapter1.reg", L"state.json"}));
+
+    // A folder as FILE is said to be one.
+    const ConsoleRun folderRun = CtlWide(L"test \"" + folder.Path() + L"\"");
+    ExpectError(folderRun, EXIT_USAGE, {"is a folder, not a file"});
+}
+
+// An output file that cannot be written whole leaves nothing, or the earlier
+// file as it was: exit 1 with the system's code.
+TEST_F(Vtnetctl, OutThatFailsLeavesAnEarlierFileUnchanged)
+{
+    BuildDriverTree({Standard('1')});
+    const UnicodeFolder folder;
+    const std::wstring wstrMissing = folder.Path() + L"\\missing\\state.json";
+    ExpectError(CtlWide(L"capture --out \"" + wstrMissing + L"\""), 1,
+                {"cannot write ", "error 3: " + SystemText(ERROR_PATH_NOT_FOUND)});
+    EXPECT_TRUE(FolderNames(folder.Path()).empty());
+
+    // A file held open without sharing its deletion is not replaced: the move into place fails.
+    const std::wstring wstrState = folder.Path() + L"\\state.json";
+    ExpectSuccess(CtlWide(L"export -1 --out \"" + wstrState + L"\""), {});
+    const std::string strEarlier = ReadWideFile(wstrState);
+    const HANDLE hHeld = CreateFileW(wstrState.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    const ConsoleRun held = CtlWide(L"capture --out \"" + wstrState + L"\"");
+    CloseHandle(hHeld);
+    ExpectError(held, 1, {"error 5: " + SystemText(ERROR_ACCESS_DENIED), "no earlier file of that name was changed"});
+    EXPECT_EQ(ReadWideFile(wstrState), strEarlier);
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::wstring>{L"state.json"}) << "the temporary file is removed";
+
+    ExpectError(CtlWide(L"export -1 --out \"" + folder.Path() + L"\""), 1,
+                {"error 5: ", "(a folder, not a file)"});
+}
+
+// Paths past MAX_PATH work, without the \\?\ prefix on the command line.
+TEST_F(Vtnetctl, OutAndTestTakePathsLongerThanMaxPath)
+{
+    BuildDriverTree({Standard('1')});
+    const UnicodeFolder folder;
+    std::wstring wstrPath = folder.Path();
+    while (wstrPath.size() < MAX_PATH + 20) {
+        wstrPath += L"\\" + std::wstring(60, L'\u0416');
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + wstrPath).c_str(), nullptr)) << GetLastError();
+    }
+    const std::wstring wstrState = wstrPath + L"\\state.json";
+    ExpectSuccess(CtlWide(L"capture --out \"" + wstrState + L"\""), {});
+    EXPECT_EQ(ReadWideFile(L"\\\\?\\" + wstrState), Ctl("capture").strOut);
+    ExpectSuccess(CtlWide(L"test \"" + wstrState + L"\""), {"In the desired state"});
 }
 
 // The startup script of the README, as it stands there, run by Wine's cmd

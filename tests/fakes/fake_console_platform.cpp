@@ -34,6 +34,14 @@ bool AppendUtf8(const char16_t* pwch, std::size_t nUnits, std::string* pstr)
 
 uint32_t FakeConsolePlatform::Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes)
 {
+    if (stream == OutputStream::File) {
+        if (strOutputPath.empty())
+            return RESULT_INVALID_HANDLE;
+        if (lFileWriteFailure != 0)
+            return lFileWriteFailure;
+        strOutputPending.append(pch, nBytes);
+        return RESULT_SUCCESS;
+    }
     if (stream == OutputStream::Out && lOutFailure != 0)
         return lOutFailure;
     (stream == OutputStream::Err ? strErr : strOut).append(pch, nBytes);
@@ -82,9 +90,31 @@ bool FakeConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, 
     return true;
 }
 
-uint32_t FakeConsolePlatform::ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes)
+std::string FakeConsolePlatform::Utf8Path(const char16_t* pwszPath)
 {
-    const auto found = files.find(pszPath);
+    std::string strPath;
+    for (const char16_t* pwch = pwszPath; *pwch != u'\0'; ++pwch) {
+        uint32_t lCodePoint = *pwch;
+        if (lCodePoint >= 0xD800 && lCodePoint <= 0xDBFF && pwch[1] >= 0xDC00 && pwch[1] <= 0xDFFF)
+            lCodePoint = 0x10000u + ((lCodePoint - 0xD800u) << 10) + (*++pwch - 0xDC00u);
+        if (lCodePoint < 0x80) {
+            strPath += static_cast<char>(lCodePoint);
+            continue;
+        }
+        const int nTrail = lCodePoint < 0x800 ? 1 : lCodePoint < 0x10000 ? 2 : 3;
+        strPath += static_cast<char>(((0xFF00u >> (nTrail + 1)) & 0xFFu) | (lCodePoint >> (6 * nTrail)));
+        for (int n = nTrail - 1; n >= 0; --n)
+            strPath += static_cast<char>(0x80u | ((lCodePoint >> (6 * n)) & 0x3Fu));
+    }
+    return strPath;
+}
+
+uint32_t FakeConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity,
+                                        std::size_t* pnBytes)
+{
+    if (IsFolder(pwszPath))
+        return RESULT_ACCESS_DENIED;
+    const auto found = files.find(Utf8Path(pwszPath));
     if (found == files.end())
         return RESULT_FILE_NOT_FOUND;
     *pnBytes = std::min(found->second.size(), nCapacity);
@@ -119,17 +149,44 @@ uint32_t FakeConsolePlatform::ReleaseChangeLock()
     return lReleaseCode;
 }
 
+uint32_t FakeConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+{
+    const std::string strPath = Utf8Path(pwszPath);
+    if (lOpenFailure != 0)
+        return lOpenFailure;
+    if (strPath.rfind(MISSING_FOLDER, 0) == 0)
+        return PATH_NOT_FOUND_CODE;
+    strOutputPath = strPath;
+    strOutputPending.clear();
+    return RESULT_SUCCESS;
+}
+
+uint32_t FakeConsolePlatform::CloseOutputFile(bool bKeep)
+{
+    const bool bKept = bKeep && lCloseFailure == 0 && folders.count(strOutputPath) == 0;
+    if (bKept)
+        files[strOutputPath] = strOutputPending;
+    outputCloses.emplace_back(bKept ? "kept" : "removed");
+    strOutputPath.clear();
+    strOutputPending.clear();
+    if (!bKeep)
+        return RESULT_SUCCESS;
+    if (lCloseFailure != 0)
+        return lCloseFailure;
+    return bKept ? RESULT_SUCCESS : RESULT_ACCESS_DENIED;
+}
+
+// The arguments as bytes of the fake's code page, as the system would hand
+// them over in UTF-16.
 ToolRun RunTool(FakeConsolePlatform& platform, const std::vector<std::string>& args)
 {
-    platform.strOut.clear();
-    platform.strErr.clear();
-    platform.strOutUtf8.clear();
-    platform.strErrUtf8.clear();
-    std::vector<const char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    const int nExit = RunVtnetctl(static_cast<int>(argv.size()), argv.data(), platform);
-    return ToolRun{nExit, platform.strOut, platform.strErr};
+    std::vector<std::u16string> wide;
+    for (const std::string& arg : args) {
+        std::u16string strWide(arg.size(), u'\0');
+        strWide.resize(platform.AnsiToUtf16(arg.data(), arg.size(), strWide.data(), strWide.size()));
+        wide.push_back(strWide);
+    }
+    return RunToolWide(platform, wide);
 }
 
 ToolRun RunToolWide(FakeConsolePlatform& platform, const std::vector<std::u16string>& args)

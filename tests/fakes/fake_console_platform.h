@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,11 @@ public:
     LeadByteTest LeadBytes() override { return registry.isLeadByte; }
     static constexpr const char* COMPUTER_NAME = "THIS-PC";
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }
-    // The files by name; "-" is standard input.
+    // The files by name, in UTF-8; "-" is standard input. A folder's name
+    // opens as a folder does on Windows: access denied.
     std::map<std::string, std::string> files;
-    uint32_t ReadInput(const char* pszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
+    std::set<std::string> folders;
+    uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override
     {
@@ -75,6 +78,23 @@ public:
     std::vector<LockEvent> lockEvents;
     ChangeLock TakeChangeLock(uint32_t lSeconds) override;
     uint32_t ReleaseChangeLock() override;
+
+    // The output file: its bytes wait beside the files until it is closed
+    // to be kept. A step fails with its code when that is set; a name under
+    // MISSING_FOLDER cannot be created, as in a folder that is not there.
+    static constexpr const char* MISSING_FOLDER = "X:\\missing\\";
+    static constexpr uint32_t PATH_NOT_FOUND_CODE = 3;
+    uint32_t lOpenFailure = 0;
+    uint32_t lFileWriteFailure = 0;
+    uint32_t lCloseFailure = 0;
+    std::string strOutputPath;     // "" when none is open
+    std::string strOutputPending;  // what was written to it so far
+    std::vector<std::string> outputCloses;  // "kept" or "removed", one per close
+    uint32_t OpenOutputFile(const char16_t* pwszPath) override;
+    uint32_t CloseOutputFile(bool bKeep) override;
+    bool IsFolder(const char16_t* pwszPath) override { return folders.count(Utf8Path(pwszPath)) != 0; }
+
+    static std::string Utf8Path(const char16_t* pwszPath);
 
 private:
     void RecordLock(bool bTaken, uint32_t lSeconds);
