@@ -18,7 +18,7 @@ import unittest
 
 import yaml
 
-README, WINE_RUN, VTNETCTL = sys.argv[1:4]
+README, WINE_RUN, VTNETCTL = (os.path.abspath(arg) for arg in sys.argv[1:4])
 DEMO_REGISTRY = os.path.join(os.path.dirname(__file__), "..", "..", "demo", "demo-registry.reg")
 KEY_NAME = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET{}\\Parameters"
 # Wine takes the ANSI code page from the locale: C.UTF-8 gives 1252. The
@@ -156,7 +156,7 @@ class StartupScript(DemoRegistryTest):
     def expect_applied(self, cmd, env=None):
         code, log = self.run_script(cmd, env)
         self.assertEqual(code, 0, log)
-        self.assertRegex(log, r" apply exit 0 *\r?\n")
+        self.assertRegex(log, r" apply exit 0 *\n")
         self.assertIn(STATE_WRITES, log)
         self.assertEqual(stored_values(), wanted_values(self.before))
 
@@ -180,7 +180,7 @@ class StartupScript(DemoRegistryTest):
                     load_demo_registry()
                     self.expect_applied(cmd)
                     judged = wine(VTNETCTL, "test", windows_path(self.state))
-                    self.assertEqual(judged.returncode, 0, judged.stdout)
+                    self.assertEqual(judged.returncode, 0, judged.stdout + judged.stderr)
                     code, log = self.run_script(cmd)
                     self.assertEqual(code, 0, log)
                     self.assertTrue(log.endswith("In the desired state: nothing was written.\n"), log)
@@ -248,6 +248,7 @@ class AnsibleTask(DemoRegistryTest):
         self.assertEqual((again["rc"], again["changed"], again.get("failed", False)), (0, False, False), again)
         # failed_when itself decided, on the exit code: no template error first.
         self.assertEqual((bad["rc"], bad.get("failed"), bad.get("failed_when_result")), (2, True, True), bad)
+        self.assertNotIsInstance(bad.get("changed_when_result"), str, bad)
         self.assertEqual(stored_values(), wanted_values(self.before))
 
     def test_check_mode_runs_test_whose_differs_is_changed_not_failed(self):
