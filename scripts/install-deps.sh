@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the benchmarks need
-# (gnuplot draws their chart), only those missing.
+# (gnuplot draws their chart; ansible-core runs the README's Ansible example),
+# only those missing.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 bi
 wine wine64 wine32:i386 fonts-wine xvfb xdotool x11-utils imagemagick python3
 clang-14 libclang-rt-14-dev valgrind gnuplot-nox
 msitools wixl osslsigncode openssl
-rapidjson-dev nodejs"
+rapidjson-dev nodejs ansible-core"
 
 missing=""
 for p in $PACKAGES; do
