@@ -1,8 +1,11 @@
 #!/bin/sh
 # Runs a Windows program under Wine in the test prefix; refuses the user's own.
 # Under load Wine now and then fails to start a program at all (its start
-# reports "ShellExecuteEx failed"): that case alone is tried again, twice at
-# most; the program's own failures are never retried.
+# reports "ShellExecuteEx failed"), or its own process dies of SIGSEGV (exit
+# status 139) once the program is done; a fault of the Windows program itself
+# never looks like that, as Wine reports it as the program's exit code (5 for
+# an access violation). Those two cases alone are tried again, twice at most;
+# the program's own failures are never retried.
 set -eu
 if [ -z "${WINEPREFIX:-}" ] || [ "$WINEPREFIX" = "$HOME/.wine" ]; then
     echo "wine-run.sh: WINEPREFIX must name a throwaway test prefix" >&2
@@ -13,9 +16,10 @@ trap 'rm -f "$err"' EXIT
 for attempt in 1 2 3; do
     status=0
     wine "$@" 2>"$err" || status=$?
-    if [ "$status" -eq 0 ] || [ "$attempt" -eq 3 ] || ! grep -q '^ShellExecuteEx failed' "$err"; then
+    if [ "$status" -eq 0 ] || [ "$attempt" -eq 3 ] ||
+        { [ "$status" -ne 139 ] && ! grep -q '^ShellExecuteEx failed' "$err"; }; then
         cat "$err" >&2
         exit "$status"
     fi
-    echo "wine-run.sh: Wine could not start the program; trying again" >&2
+    echo "wine-run.sh: Wine could not start or end the program (status $status); trying again" >&2
 done
