@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the benchmarks need
-# (gnuplot draws their chart; ansible-core runs the README's Ansible example),
+# (gnuplot draws their chart; ansible-core runs docs/desired-state.md's Ansible example),
 # only those missing.
 set -eu
 cd "$(dirname "$0")/.."

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The README's worked examples, taken from the README and run as far as this
-machine allows: the Group Policy startup script under Wine's 64-bit and 32-bit
-cmd, and the Ansible task's changed_when and failed_when under ansible-core,
-its command run through Wine. The registry starts as the demo registry and is
+"""The worked examples of the desired-state document (docs/desired-state.md),
+taken from it and run as far as this machine allows: the Group Policy startup
+script under Wine's 64-bit and 32-bit cmd, and the Ansible task's changed_when
+and failed_when under ansible-core, its command run through Wine. The registry starts as the demo registry and is
 judged by Wine's reg query.
-Usage: readme_examples.py README WINE_RUN VTNETCTL_EXE [unittest arguments]"""
+Usage: readme_examples.py DOCUMENT WINE_RUN VTNETCTL_EXE [unittest arguments]"""
 
 import json
 import os
@@ -18,7 +18,7 @@ import unittest
 
 import yaml
 
-README, WINE_RUN, VTNETCTL = (os.path.abspath(arg) for arg in sys.argv[1:4])
+DOCUMENT, WINE_RUN, VTNETCTL = (os.path.abspath(arg) for arg in sys.argv[1:4])
 DEMO_REGISTRY = os.path.join(os.path.dirname(__file__), "..", "..", "demo", "demo-registry.reg")
 KEY_NAME = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET{}\\Parameters"
 # Wine takes the ANSI code page from the locale: C.UTF-8 gives 1252. The
@@ -38,11 +38,11 @@ EXIT_NOT_FOUND = 9009
 
 
 def fenced_block(marker):
-    """The fenced block right after the README's comment <!-- marker -->."""
-    with open(README, encoding="utf-8") as f:
+    """The fenced block right after the document's comment <!-- marker -->."""
+    with open(DOCUMENT, encoding="utf-8") as f:
         match = re.search(r"^<!-- %s -->\n```\w*\n(.*?)^```$" % re.escape(marker), f.read(), re.M | re.S)
     if not match:
-        raise AssertionError("%s has no fenced block after <!-- %s -->" % (README, marker))
+        raise AssertionError("%s has no fenced block after <!-- %s -->" % (DOCUMENT, marker))
     return match.group(1)
 
 
@@ -194,7 +194,7 @@ class StartupScript(DemoRegistryTest):
 
 
 class AnsibleTask(DemoRegistryTest):
-    """The README's task with its changed_when and failed_when as they stand,
+    """The document's task with its changed_when and failed_when as they stand,
     its command line run by ansible.builtin.command on this host, vtnetctl
     under Wine and the file named relative to chdir (the module splits the
     line as a Unix shell does, which would eat a Windows path's backslashes)."""

@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // The desired-state file's JSON Schema, as the build put it beside vtnetctl,
 // judged by ajv for JSON Schema 2020-12 and held against the tool under Wine:
-// it admits what capture writes and every file the README's desired-state
-// section shows, which the tool reads too, and it refuses files the tool
-// refuses as input errors (exit 2).
-//   vtnetctl_file_schema.mjs WINE_RUN VTNETCTL_EXE README DEMO_REGISTRY
+// it admits what capture writes and every file the desired-state document
+// shows, which the tool reads too, and it refuses files the tool refuses as
+// input errors (exit 2).
+//   vtnetctl_file_schema.mjs WINE_RUN VTNETCTL_EXE DESIRED_STATE_DOC DEMO_REGISTRY
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -17,7 +17,7 @@ import { fileURLToPath } from "node:url";
 const require = createRequire(join(dirname(fileURLToPath(import.meta.url)), "../dsc/package.json"));
 const Ajv2020 = require("ajv/dist/2020.js");
 
-const [wineRun, vtnetctl, readmePath, demoRegistry] = process.argv.slice(2);
+const [wineRun, vtnetctl, docPath, demoRegistry] = process.argv.slice(2);
 const SCHEMA_FILE = "vtnetctl.desired-state.schema.json";
 const schemaPath = join(dirname(vtnetctl), SCHEMA_FILE);
 // Strict: a keyword ajv does not know, or one at odds with its type, is an error in the schema.
@@ -62,41 +62,39 @@ function expectAdmitted(what, text, exitCodes) {
     assert.ok(exitCodes.includes(tested.status), `${what}: test exit ${tested.status}: ${tested.stderr}`);
 }
 
-// Every ```json block of the README's desired-state section, as written:
-// whole files, each of which must parse. The section runs to the next
-// heading of its level or above, outside code blocks.
-function readmeFiles() {
+// Every ```json block of the desired-state document, as written: whole
+// files, each of which must parse. Its other examples (the Intune script's
+// file inside PowerShell) are in blocks of their own languages.
+function documentFiles() {
     const blocks = [];
-    let inSection = false, inCode = false, block = null;
-    for (const line of readFileSync(readmePath, "utf8").split("\n")) {
+    let inCode = false, block = null;
+    for (const line of readFileSync(docPath, "utf8").split("\n")) {
         if (line.startsWith("```")) {
             if (inCode && block !== null) blocks.push(block.join("\n"));
-            block = !inCode && inSection && line === "```json" ? [] : null;
+            block = !inCode && line === "```json" ? [] : null;
             inCode = !inCode;
         } else if (inCode) {
             block?.push(line);
-        } else if (/^##? /.test(line)) {
-            inSection = /^## Desired state/.test(line);
         }
     }
     return blocks;
 }
 
 try {
-    const examples = readmeFiles();
-    assert.ok(examples.length > 0, "the README shows desired-state files");
+    const examples = documentFiles();
+    assert.ok(examples.length > 0, `${docPath} shows desired-state files`);
     const named = examples.map((text) => JSON.parse(text)["$schema"]).filter((name) => name !== undefined);
-    assert.ok(named.length > 0, "a README example names the schema");
+    assert.ok(named.length > 0, "an example names the schema");
     for (const name of named)
-        assert.equal(basename(name.replaceAll("\\", "/")), SCHEMA_FILE, "the README names the installed file");
+        assert.equal(basename(name.replaceAll("\\", "/")), SCHEMA_FILE, "the example names the installed file");
 
     // The demo registry alone: adapters 1 and 2, one value absent.
     importReg(demoRegistry);
     importLines("others.reg", "3456789".split("").map((n) => `[-${SERVICES}VTR41NET${n}]`));
     for (const [index, text] of examples.entries())
-        expectAdmitted(`README example ${index + 1}`, text, VERDICTS);
+        expectAdmitted(`example ${index + 1} of ${docPath}`, text, VERDICTS);
 
-    // Forms the README describes without showing them as a file.
+    // Forms the document describes without showing them as a file.
     for (const [what, document, exitCodes] of [
         ["adapter as an integer", { adapters: [{ adapter: 2 }] }, VERDICTS],
         ["\"$schema\" after the adapters", { adapters: [{ adapter: "1" }], $schema: "any text" }, VERDICTS],
@@ -144,7 +142,7 @@ try {
         const tested = toolTest(text);
         assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.stderr}`);
     }
-    console.log(`${schemaPath}: admits two captures and ${examples.length} README files, ` +
+    console.log(`${schemaPath}: admits two captures and ${examples.length} files of ${docPath}, ` +
                 "refuses what the tool refuses");
 } finally {
     rmSync(temp, { recursive: true, force: true });

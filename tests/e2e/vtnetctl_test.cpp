@@ -26,8 +26,8 @@
 #ifndef VTNETCTL_EXE
 #error "VTNETCTL_EXE must name the built vtnetctl.exe"
 #endif
-#ifndef VTNETCFG_README
-#error "VTNETCFG_README must name the README, whose startup script is run"
+#ifndef VTNETCFG_DESIRED_STATE_DOC
+#error "VTNETCFG_DESIRED_STATE_DOC must name the desired-state document, whose startup script is run"
 #endif
 #ifndef VTNETCFG_PROJECT_VERSION
 #error "VTNETCFG_PROJECT_VERSION must give the build's version"
@@ -1538,15 +1538,15 @@ TEST_F(Vtnetctl, OutAndTestTakePathsLongerThanMaxPath)
     ExpectSuccess(CtlWide(L"test \"" + wstrState + L"\""), {"In the desired state"});
 }
 
-// The startup script of the README, as it stands there, run by Wine's cmd
+// The startup script of the desired-state document, as it stands there, run by Wine's cmd
 // with its three settings pointing here.
 TEST_F(Vtnetctl, ReadmeStartupScriptAppliesAndLogs)
 {
-    const std::string strReadme = ReadTextFile(WindowsPath(VTNETCFG_README));
-    const std::size_t nMarker = strReadme.find("<!-- startup-script -->\n```bat\n");
+    const std::string strDoc = ReadTextFile(WindowsPath(VTNETCFG_DESIRED_STATE_DOC));
+    const std::size_t nMarker = strDoc.find("<!-- startup-script -->\n```bat\n");
     ASSERT_NE(nMarker, std::string::npos);
-    const std::size_t nStart = strReadme.find('\n', strReadme.find("```bat", nMarker)) + 1;
-    const std::string strScript = strReadme.substr(nStart, strReadme.find("```", nStart) - nStart);
+    const std::size_t nStart = strDoc.find('\n', strDoc.find("```bat", nMarker)) + 1;
+    const std::string strScript = strDoc.substr(nStart, strDoc.find("```", nStart) - nStart);
     std::string strCrLf;
     for (char ch : strScript)
         strCrLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
