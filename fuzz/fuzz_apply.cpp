@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "desired/desired_file.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"

@@ -1,7 +1,7 @@
 // Output on its way to a console window: each stream's bytes go on in runs
 // of whole characters of the code page they are in, whatever the sizes of
 // the writes that carried them.
-#include "console/console_text.h"
+#include "console/platform/console_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {
