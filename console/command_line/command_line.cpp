@@ -38,7 +38,7 @@ bool IsComputerPrefix(const char* pszArg)
 // Names the first character of the argument that the code page cannot hold.
 Writer& WriteUnheldArgument(Writer& err, ConsolePlatform& platform, const Arguments& args, int i)
 {
-    err.Text("vtnetctl: argument ").Unsigned(static_cast<uint32_t>(i + 1)).Char(' ');
+    err.Text(ERROR_LINE_START).Text("argument ").Unsigned(static_cast<uint32_t>(i + 1)).Char(' ');
     const char16_t* pwszArg = args.ppwszArgs[i];
     WriteUnheldCharacter(err, platform, FirstUnheldCharacter(platform, pwszArg, Utf16Length(pwszArg)));
     return err.Text("; nothing was written");
@@ -122,7 +122,7 @@ public:
 private:
     Writer& Fail(const char* pszText)
     {
-        return m_err.Text("vtnetctl: ").Text(pszText);
+        return m_err.Text(ERROR_LINE_START).Text(pszText);
     }
 
     bool End()
@@ -423,7 +423,7 @@ bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::
         return true;
     }
     if (nArgs == 0) {
-        err.Text("vtnetctl: no command given (see 'vtnetctl --help')").Line();
+        err.Text(ERROR_LINE_START).Text("no command given (see 'vtnetctl --help')").Line();
         return false;
     }
     if (rest.pbUnheld[0]) {
@@ -434,7 +434,7 @@ bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::
         if (Is(pCommands[c].pszName, ppszArgs[0]))
             pLine->pCommand = &pCommands[c];
     if (pLine->pCommand == nullptr) {
-        err.Text("vtnetctl: unknown command '").Text(ppszArgs[0]).Text("' (see 'vtnetctl --help')").Line();
+        err.Text(ERROR_LINE_START).Text("unknown command '").Text(ppszArgs[0]).Text("' (see 'vtnetctl --help')").Line();
         return false;
     }
     Parser parser(*pLine->pCommand, rest, *pLine, err, platform);

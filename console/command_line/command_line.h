@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "console/platform/output.h"
-#include "registry/registry_access.h"
 #include "desired/desired_file.h"
 #include "desired/desired_set.h"
 #include "params/ip_parameter_set.h"
+#include "registry/registry_access.h"
+
+// What starts each of the tool's error lines.
+constexpr const char* ERROR_LINE_START = "vtnetctl: ";
 
 // What a command accepts on its command line, besides --help.
 enum CommandOption : unsigned {

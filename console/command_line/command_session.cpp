@@ -1,6 +1,9 @@
 #include "console/command_line/command_session.h"
 
+#include <cstdlib>
+
 #include "console/command_line/exit_codes.h"
+#include "console/forms/json_writer.h"
 #include "registry/driver_registry.h"
 
 namespace {
@@ -9,9 +12,52 @@ constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
 
 }  // namespace
 
+CommandSession::~CommandSession()
+{
+    if (m_bDscErrors) {
+        err.Flush();
+        WriteDscErrorLine();
+    }
+    std::free(m_pchDscErrors);
+}
+
+void CommandSession::WriteErrorsAsDscJson()
+{
+    err.Divert(*this);
+    m_bDscErrors = true;
+}
+
+uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
+{
+    if (m_nDscErrors + nBytes > m_nDscErrorsCapacity) {
+        const std::size_t nCapacity = 2 * m_nDscErrorsCapacity + nBytes;
+        char* pchGrown = static_cast<char*>(std::realloc(m_pchDscErrors, nCapacity));
+        if (pchGrown == nullptr)
+            return RESULT_NOT_ENOUGH_MEMORY;
+        m_pchDscErrors = pchGrown;
+        m_nDscErrorsCapacity = nCapacity;
+    }
+    for (std::size_t i = 0; i < nBytes; ++i)
+        if (pch[i] != '\r')
+            m_pchDscErrors[m_nDscErrors++] = pch[i] == '\n' ? ' ' : pch[i];
+    return RESULT_SUCCESS;
+}
+
+void CommandSession::WriteDscErrorLine()
+{
+    if (m_nDscErrors == 0)
+        return;
+    std::size_t nText = m_nDscErrors;
+    while (nText > 0 && m_pchDscErrors[nText - 1] == ' ')
+        --nText;
+    Writer line(platform, OutputStream::Err);
+    JsonWriter json(line, platform);
+    json.BeginObject().Key("error").String(m_pchDscErrors, nText).EndObject().End();
+}
+
 Writer& CommandSession::Error()
 {
-    return err.Text("vtnetctl: ");
+    return m_bDscErrors ? err : err.Text(ERROR_LINE_START);
 }
 
 void CommandSession::EndWithCode(uint32_t lCode, const char* pszHint)

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "console/command_line/command_line.h"
+#include "console/forms/value_forms.h"
 #include "console/platform/console_platform.h"
 #include "console/platform/output.h"
-#include "console/forms/value_forms.h"
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 
@@ -14,15 +14,22 @@
 constexpr const char* FOLDER_TEXT = "a folder, not a file";
 
 // One run of the tool: its output streams, and the registry it works on
-// once connected.
-class CommandSession {
+// once connected. Its errors are the tool's text lines, or DSC's JSON line:
+// the lines gathered as the engine shows them, one text joined by spaces.
+class CommandSession final : private TextSink {
 public:
     explicit CommandSession(ConsolePlatform& platform)
         : platform(platform), out(platform, OutputStream::Out), err(platform, OutputStream::Err)
     {
     }
+    // Writes DSC's error line, if the errors take that form.
+    ~CommandSession();
 
-    // Starts an error line with the program's name.
+    // The errors from here on are written as DSC's one JSON line, when the
+    // session ends.
+    void WriteErrorsAsDscJson();
+
+    // Starts an error line: with the program's name, in text lines.
     Writer& Error();
     // Ends an error line with the code, the system's text for it and the
     // hint, if any.
@@ -32,6 +39,16 @@ public:
     Writer out;
     Writer err;
     RegistryAccess* pRegistry = nullptr;
+
+private:
+    uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
+    // The one JSON line {"error": "..."}; nothing when there was no error.
+    void WriteDscErrorLine();
+
+    bool m_bDscErrors = false;
+    char* m_pchDscErrors = nullptr;
+    std::size_t m_nDscErrors = 0;
+    std::size_t m_nDscErrorsCapacity = 0;
 };
 
 // Connects to the command line's computer. Returns EXIT_OK, or reports and

@@ -2,10 +2,10 @@
 // they are, each value as a save would store it. What the file cannot say
 // exactly is said on standard error, so that nobody takes the file for more
 // than it is: a value left out, and an absent value that apply will store.
+#include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
 #include "console/commands/commands.h"
 #include "console/commands/document_output.h"
-#include "console/command_line/exit_codes.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/forms/value_problems.h"

@@ -1,14 +1,14 @@
 // check and export: a set put through the checks, then shown or written out.
+#include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
-#include "console/reports/check_report.h"
 #include "console/commands/commands.h"
 #include "console/commands/document_output.h"
-#include "desired/desired_set.h"
-#include "console/command_line/exit_codes.h"
-#include "params/parameter_table.h"
 #include "console/forms/reg_file.h"
 #include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
+#include "desired/desired_set.h"
 #include "params/parameter_checks.h"
+#include "params/parameter_table.h"
 #include "registry/driver_registry.h"
 
 int RunCheckCommand(const CommandLine& line, CommandSession& session)

@@ -1,8 +1,8 @@
-#include "console/commands/commands.h"
 #include "console/command_line/exit_codes.h"
-#include "params/parameter_table.h"
-#include "console/forms/value_forms.h"
+#include "console/commands/commands.h"
 #include "console/commands/vtnetctl.h"
+#include "console/forms/value_forms.h"
+#include "params/parameter_table.h"
 
 namespace {
 

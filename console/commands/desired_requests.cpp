@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/platform/ansi_text.h"
 #include "console/command_line/exit_codes.h"
+#include "console/platform/ansi_text.h"
 
 DesiredRequests::~DesiredRequests()
 {

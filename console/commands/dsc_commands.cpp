@@ -2,98 +2,17 @@
 // instance, an adapter object, as JSON on standard input and prints JSON
 // Lines; a failure prints nothing on standard output and one JSON line,
 // {"error": "..."}, on standard error, which the engine shows.
-#include <cstring>
-
+#include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
-#include "console/reports/check_report.h"
 #include "console/commands/commands.h"
 #include "console/commands/desired_requests.h"
-#include "console/command_line/exit_codes.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
 #include "console/reports/write_report.h"
 #include "desired/adapter_states.h"
 
 namespace {
-
-// The platform, with the tool's error lines kept back, so that they can be
-// written as the one JSON line the engine expects.
-class ErrorCapture final : public ConsolePlatform {
-public:
-    explicit ErrorCapture(ConsolePlatform& platform) : m_platform(platform) {}
-
-    uint32_t Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes) override
-    {
-        if (stream == OutputStream::Out)
-            return m_platform.Write(stream, encoding, pch, nBytes);
-        for (std::size_t i = 0; i < nBytes && m_nUsed < sizeof m_acText - 1; ++i)
-            m_acText[m_nUsed++] = pch[i];
-        return RESULT_SUCCESS;
-    }
-    void SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE]) override
-    {
-        m_platform.SystemMessage(lCode, acText);
-    }
-    std::size_t AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch, std::size_t nCapacity) override
-    {
-        return m_platform.AnsiToUtf16(pch, nBytes, pwch, nCapacity);
-    }
-    bool Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch, std::size_t nCapacity,
-                     std::size_t* pnBytes) override
-    {
-        return m_platform.Utf16ToAnsi(pwch, nUnits, pch, nCapacity, pnBytes);
-    }
-    uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override
-    {
-        return m_platform.ReadInput(pwszPath, pch, nCapacity, pnBytes);
-    }
-    void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { m_platform.ComputerName(acName); }
-    uint32_t AnsiCodePage() override { return m_platform.AnsiCodePage(); }
-    LeadByteTest LeadBytes() override { return m_platform.LeadBytes(); }
-    uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override
-    {
-        return m_platform.ConnectRegistry(pszComputer, ppRegistry);
-    }
-    bool ReadVersion(uint32_t (&alVersion)[3]) override { return m_platform.ReadVersion(alVersion); }
-    bool InputIsConsole() override { return m_platform.InputIsConsole(); }
-    ChangeLock TakeChangeLock(uint32_t lSeconds) override { return m_platform.TakeChangeLock(lSeconds); }
-    uint32_t ReleaseChangeLock() override { return m_platform.ReleaseChangeLock(); }
-    uint32_t OpenOutputFile(const char16_t* pwszPath) override { return m_platform.OpenOutputFile(pwszPath); }
-    uint32_t CloseOutputFile(bool bKeep) override { return m_platform.CloseOutputFile(bKeep); }
-    bool IsFolder(const char16_t* pwszPath) override { return m_platform.IsFolder(pwszPath); }
-
-    // The error lines kept back as one JSON line, their program names and
-    // line ends dropped; nothing when there were none.
-    void WriteError(ConsolePlatform& platform)
-    {
-        if (m_nUsed == 0)
-            return;
-        static constexpr char PREFIX[] = "vtnetctl: ";
-        char acJoined[sizeof m_acText];
-        std::size_t nJoined = 0;
-        bool bLineStart = true;
-        for (std::size_t i = 0; i < m_nUsed; ++i) {
-            if (bLineStart && m_nUsed - i > sizeof PREFIX - 1 &&
-                std::memcmp(m_acText + i, PREFIX, sizeof PREFIX - 1) == 0)
-                i += sizeof PREFIX - 1;
-            bLineStart = m_acText[i] == '\n';
-            // Lines are joined by one space.
-            if (m_acText[i] == '\r')
-                continue;
-            acJoined[nJoined++] = bLineStart ? ' ' : m_acText[i];
-        }
-        while (nJoined > 0 && acJoined[nJoined - 1] == ' ')
-            --nJoined;
-        Writer err(platform, OutputStream::Err);
-        JsonWriter json(err, platform);
-        json.BeginObject().Key("error").String(acJoined, nJoined).EndObject().End();
-    }
-
-private:
-    ConsolePlatform& m_platform;
-    char m_acText[2048];
-    std::size_t m_nUsed = 0;
-};
 
 enum class DscMode { Test, WhatIf, Set };
 
@@ -233,21 +152,8 @@ const DscOperationSpec DSC_OPERATIONS[DSC_OPERATION_COUNT] = {
 
 int RunDscCommand(const CommandLine& line, CommandSession& session)
 {
-    ErrorCapture capture(session.platform);
-    int nExit = EXIT_OK;
-    {
-        CommandSession inner(capture);
-        const CommandRun pfnRun = line.pDscOperation->pfnRun;
-        // set waits for the change lock as long as the other changing commands do by default.
-        nExit = pfnRun == DscSet ? RunHoldingChangeLock(inner, line, pfnRun) : pfnRun(line, inner);
-        // The operation's lines, all written before the exit code is settled.
-        inner.out.Flush();
-        if (inner.out.Failure() != RESULT_SUCCESS && nExit == EXIT_OK) {
-            inner.Error().Text("cannot write the output");
-            inner.EndWithCode(inner.out.Failure());
-            nExit = EXIT_OTHER_FAILURE;
-        }
-    }
-    capture.WriteError(session.platform);
-    return nExit;
+    session.WriteErrorsAsDscJson();
+    const CommandRun pfnRun = line.pDscOperation->pfnRun;
+    // set waits for the change lock as long as the other changing commands do by default.
+    return pfnRun == DscSet ? RunHoldingChangeLock(session, line, pfnRun) : pfnRun(line, session);
 }

@@ -1,14 +1,14 @@
 // set and reset: check the whole set, then write only what differs, all or
 // nothing.
-#include "desired/change_plan.h"
-#include "console/commands/adapter_reads.h"
-#include "console/reports/check_report.h"
-#include "console/commands/commands.h"
-#include "desired/desired_set.h"
 #include "console/command_line/exit_codes.h"
+#include "console/commands/adapter_reads.h"
+#include "console/commands/commands.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
 #include "console/reports/write_report.h"
+#include "desired/change_plan.h"
+#include "desired/desired_set.h"
 #include "params/parameter_checks.h"
 #include "registry/driver_registry.h"
 

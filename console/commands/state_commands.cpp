@@ -1,12 +1,12 @@
 // test and apply: a desired-state file against the adapters it names, every
 // set checked before anything is written, all or nothing across adapters.
+#include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
-#include "console/reports/check_report.h"
 #include "console/commands/commands.h"
 #include "console/commands/desired_requests.h"
-#include "console/command_line/exit_codes.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
 #include "console/reports/write_report.h"
 #include "desired/adapter_states.h"
 

@@ -1,10 +1,10 @@
 #include <cstdlib>
 
+#include "console/command_line/exit_codes.h"
+#include "console/commands/vtnetctl.h"
 #include "console/platform/ansi_text.h"
 #include "console/platform/console_text.h"
-#include "console/command_line/exit_codes.h"
 #include "console/platform/output.h"
-#include "console/commands/vtnetctl.h"
 
 int RunVtnetctlWide(int nArgs, const char16_t* const* ppwszArgs, ConsolePlatform& platform)
 {
@@ -31,7 +31,7 @@ int RunVtnetctlWide(int nArgs, const char16_t* const* ppwszArgs, ConsolePlatform
         ppszArgs[n][nBytes] = '\0';
     }
     if (nExit == EXIT_OTHER_FAILURE)
-        Writer(platform, OutputStream::Err).Text("vtnetctl: not enough memory for the command line").Line();
+        Writer(platform, OutputStream::Err).Text(ERROR_LINE_START).Text("not enough memory for the command line").Line();
     if (nExit == EXIT_OK)
         nExit = RunVtnetctl(Arguments{nArgs, ppszArgs, ppwszArgs, pbUnheld}, platform);
     for (int n = 0; ppszArgs != nullptr && n < nArgs; ++n)

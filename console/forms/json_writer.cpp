@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/platform/console_text.h"
+
 JsonWriter& JsonWriter::BeginObject()
 {
     return Open('{');
@@ -39,11 +41,26 @@ JsonWriter& JsonWriter::String(const char* pch, std::size_t nBytes)
 {
     BeforeValue();
     m_out.Char('"');
-    // Every text this tool writes is far shorter: node names, adapter and
-    // computer names, the system's messages.
-    char16_t awch[JSON_TEXT_MAX];
-    Utf16(awch, m_platform.AnsiToUtf16(pch, nBytes < JSON_TEXT_MAX ? nBytes : JSON_TEXT_MAX, awch,
-                                       JSON_TEXT_MAX));
+    // Converted in pieces that each end on a whole character: at most one
+    // UTF-16 unit per byte.
+    const uint32_t lCodePage = m_platform.AnsiCodePage();
+    const LeadByteTest isLeadByte = m_platform.LeadBytes();
+    char16_t awch[JSON_PIECE_SIZE];
+    while (nBytes > 0) {
+        std::size_t nPiece = nBytes;
+        if (nPiece > JSON_PIECE_SIZE) {
+            nPiece = 0;
+            for (;;) {
+                const std::size_t n = CharacterBytes(static_cast<unsigned char>(pch[nPiece]), lCodePage, isLeadByte);
+                if (nPiece + n > JSON_PIECE_SIZE)
+                    break;
+                nPiece += n;
+            }
+        }
+        Utf16(awch, m_platform.AnsiToUtf16(pch, nPiece, awch, JSON_PIECE_SIZE));
+        pch += nPiece;
+        nBytes -= nPiece;
+    }
     m_out.Char('"');
     return *this;
 }

@@ -7,8 +7,8 @@
 #include "console/platform/console_platform.h"
 #include "console/platform/output.h"
 
-// The longest text a document holds, in bytes.
-constexpr std::size_t JSON_TEXT_MAX = 512;
+// The bytes of text converted at a time; a longer text goes in pieces.
+constexpr std::size_t JSON_PIECE_SIZE = 512;
 
 // One JSON document on one line. Texts go in in the system's ANSI code page
 // and come out as UTF-8, escaped where JSON needs it; the writer takes its

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "params/parameter_table.h"
 #include "console/forms/value_problems.h"
 #include "params/parameter_checks.h"
+#include "params/parameter_table.h"
 
 namespace {
 

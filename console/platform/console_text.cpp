@@ -11,10 +11,10 @@ void ConsoleText::Start(TextEncoding encoding, const char* pch, std::size_t nByt
     m_isLeadByte = isLeadByte;
 }
 
-std::size_t ConsoleText::CharacterLength(unsigned char b) const
+std::size_t CharacterBytes(unsigned char b, uint32_t lCodePage, LeadByteTest isLeadByte)
 {
-    if (m_lCodePage != UTF8_CODE_PAGE)
-        return m_isLeadByte(b) ? 2 : 1;
+    if (lCodePage != UTF8_CODE_PAGE)
+        return isLeadByte(b) ? 2 : 1;
     // A continuation byte or a byte UTF-8 never has stands alone, and fails
     // to convert.
     return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 1;
@@ -46,7 +46,7 @@ bool ConsoleText::Next(char (&acRun)[CONSOLE_RUN_SIZE], std::size_t* pnBytes, ui
         }
         // The rest of the character, whatever its bytes would be on their
         // own: a trail byte of 932 may also be a lead byte.
-        const std::size_t nLength = CharacterLength(static_cast<unsigned char>(acRun[0]));
+        const std::size_t nLength = CharacterBytes(static_cast<unsigned char>(acRun[0]), m_lCodePage, m_isLeadByte);
         nRun += Take(acRun + nRun, nLength - nRun);
         if (nRun < nLength) {
             std::memcpy(m_achPending, acRun, nRun);
@@ -56,7 +56,7 @@ bool ConsoleText::Next(char (&acRun)[CONSOLE_RUN_SIZE], std::size_t* pnBytes, ui
         }
     }
     while (m_nLeft > 0) {
-        const std::size_t nLength = CharacterLength(static_cast<unsigned char>(*m_pch));
+        const std::size_t nLength = CharacterBytes(static_cast<unsigned char>(*m_pch), m_lCodePage, m_isLeadByte);
         if (nLength > m_nLeft) {
             m_nPending = Take(m_achPending, m_nLeft);
             m_lPendingCodePage = m_lCodePage;

@@ -9,6 +9,10 @@
 // The code page that is UTF-8, as the ANSI code page or a document's.
 constexpr uint32_t UTF8_CODE_PAGE = 65001;
 
+// The bytes of the character that starts with byte b, in the code page
+// whose lead bytes the test tells.
+std::size_t CharacterBytes(unsigned char b, uint32_t lCodePage, LeadByteTest isLeadByte);
+
 // The most bytes one run of console text holds; each gives at most one
 // UTF-16 unit.
 constexpr std::size_t CONSOLE_RUN_SIZE = 512;
@@ -31,8 +35,6 @@ public:
     bool Next(char (&acRun)[CONSOLE_RUN_SIZE], std::size_t* pnBytes, uint32_t* plCodePage);
 
 private:
-    // The bytes of the character that starts with this byte.
-    std::size_t CharacterLength(unsigned char b) const;
     // Takes up to nBytes of the write's bytes onto the end of the run.
     std::size_t Take(char* pchRun, std::size_t nBytes);
 

@@ -86,9 +86,16 @@ void Writer::SetEncoding(TextEncoding encoding)
     m_encoding = encoding;
 }
 
+void Writer::Divert(TextSink& sink)
+{
+    Flush();
+    m_pSink = &sink;
+}
+
 void Writer::Flush()
 {
     if (m_nUsed != 0 && m_lFailure == 0)
-        m_lFailure = m_platform.Write(m_stream, m_encoding, m_acBuffer, m_nUsed);
+        m_lFailure = m_pSink != nullptr ? m_pSink->Take(m_encoding, m_acBuffer, m_nUsed)
+                                        : m_platform.Write(m_stream, m_encoding, m_acBuffer, m_nUsed);
     m_nUsed = 0;
 }

@@ -9,6 +9,17 @@
 // Text lines fit a console of 80 columns without making it wrap.
 constexpr std::size_t LINE_WIDTH = 79;
 
+// Where a Writer's bytes can go instead of its stream: a form that makes
+// something else of them.
+class TextSink {
+public:
+    // Returns RESULT_SUCCESS, or the code of the failure.
+    virtual uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) = 0;
+
+protected:
+    ~TextSink() = default;
+};
+
 // Buffered text for one output stream. Lines end in CR LF, as Windows
 // programs write them; columns count bytes.
 class Writer {
@@ -25,6 +36,8 @@ public:
     // The bytes from here on are in this encoding; those before go out first.
     void SetEncoding(TextEncoding encoding);
     TextEncoding Encoding() const { return m_encoding; }
+    // The bytes from here on go to the sink; those before go out first.
+    void Divert(TextSink& sink);
 
     Writer& Text(const char* psz);
     Writer& Chars(const char* pch, std::size_t nBytes);
@@ -45,6 +58,7 @@ public:
 private:
     ConsolePlatform& m_platform;
     OutputStream m_stream;
+    TextSink* m_pSink = nullptr;
     TextEncoding m_encoding = TextEncoding::Ansi;
     char m_acBuffer[1024];
     std::size_t m_nUsed = 0;

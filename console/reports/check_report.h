@@ -2,8 +2,8 @@
 #define VTNETCFG_CONSOLE_REPORTS_CHECK_REPORT_H
 
 #include "console/command_line/command_session.h"
-#include "desired/desired_set.h"
 #include "console/platform/output.h"
+#include "desired/desired_set.h"
 
 // What the failed check saw and what would pass, with the names the command
 // line uses and where each value came from, as in

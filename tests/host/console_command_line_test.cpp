@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/platform/console_text.h"
 #include "console/command_line/exit_codes.h"
+#include "console/platform/console_text.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {
