@@ -12,8 +12,8 @@ uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const Sto
         const uint32_t lReturnCode = registry.DeleteValue(hKey, pszName);
         return lReturnCode == RESULT_FILE_NOT_FOUND ? RESULT_SUCCESS : lReturnCode;
     }
-    const ValueBytes& held = before.Held();
-    return registry.WriteHeldValue(hKey, pszName, before.Type(), held.Data(), held.Size());
+    const ValueBytes& held = before.AsHeld();
+    return registry.WriteValueAsHeld(hKey, pszName, before.Type(), held.Data(), held.Size());
 }
 
 // Whether the registry holds the value as it was read before the run, or at
@@ -23,12 +23,12 @@ bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const St
 {
     ValueBytes now;
     uint32_t lType = 0;
-    const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadHeldValue, hKey, ParameterValueName(i), &lType);
+    const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadValueAsHeld, hKey, ParameterValueName(i), &lType);
     if (lReturnCode == RESULT_KEY_DELETED)
         return true;
     if (!before.Present())
         return lReturnCode == RESULT_FILE_NOT_FOUND;
-    const ValueBytes& held = before.Held();
+    const ValueBytes& held = before.AsHeld();
     return lReturnCode == RESULT_SUCCESS && lType == before.Type() && now.Size() == held.Size() &&
            std::memcmp(now.Data(), held.Data(), held.Size()) == 0;
 }

@@ -40,7 +40,7 @@ uint32_t ValueBytes::Read(RegistryAccess& registry, Reader read, RegKey hKey, co
 bool ValueBytes::Narrow(const RegistryAccess& registry, const ValueBytes& held)
 {
     auto* pchRoom = reinterpret_cast<char*>(Room(held.Size()));
-    return pchRoom != nullptr && registry.NarrowHeldText(held.Data(), held.Size(), pchRoom, &m_lSize);
+    return pchRoom != nullptr && registry.HeldTextAsAnsi(held.Data(), held.Size(), pchRoom, &m_lSize);
 }
 
 bool StoredValue::RewritesHeld(RegistryAccess& registry) const
@@ -48,7 +48,7 @@ bool StoredValue::RewritesHeld(RegistryAccess& registry) const
     // A string longer than the small buffer is no name a save writes.
     unsigned char abRewritten[2 * SMALL_VALUE_SIZE];
     uint32_t lRewritten = sizeof abRewritten;
-    return registry.HeldText(reinterpret_cast<const char*>(m_readText.Data()), m_readText.Size(), abRewritten,
+    return registry.AnsiTextAsHeld(reinterpret_cast<const char*>(m_readText.Data()), m_readText.Size(), abRewritten,
                              &lRewritten) &&
            lRewritten == m_held.Size() && std::memcmp(abRewritten, m_held.Data(), lRewritten) == 0;
 }
@@ -57,13 +57,13 @@ uint32_t StoredValue::Read(RegistryAccess& registry, RegKey hKey, const char* ps
 {
     m_bPresent = false;
     m_bHeldAsRead = true;
-    uint32_t lReturnCode = m_held.Read(registry, &RegistryAccess::ReadHeldValue, hKey, pszName, &m_lType);
+    uint32_t lReturnCode = m_held.Read(registry, &RegistryAccess::ReadValueAsHeld, hKey, pszName, &m_lType);
     if (lReturnCode == RESULT_SUCCESS && IsTextType(m_lType)) {
         // The held string alone tells what a load reads, if that written
         // back holds it exactly: then there is no second read to make.
         m_bHeldAsRead = m_readText.Narrow(registry, m_held) && RewritesHeld(registry);
         if (!m_bHeldAsRead) {
-            lReturnCode = m_readText.Read(registry, &RegistryAccess::ReadValue, hKey, pszName, &m_lType);
+            lReturnCode = m_readText.Read(registry, &RegistryAccess::ReadAnsiValue, hKey, pszName, &m_lType);
             m_bHeldAsRead = RewritesHeld(registry);
         }
     }
@@ -75,8 +75,8 @@ uint32_t StoredValue::Read(RegistryAccess& registry, RegKey hKey, const char* ps
 
 bool StoredValue::Equals(const ValueForm& form) const
 {
-    return m_bPresent && m_bHeldAsRead && m_lType == form.lType && Size() == form.lSize &&
-           std::memcmp(Data(), form.abData, form.lSize) == 0;
+    return m_bPresent && m_bHeldAsRead && m_lType == form.lType && AnsiSize() == form.lSize &&
+           std::memcmp(AnsiData(), form.abData, form.lSize) == 0;
 }
 
 uint32_t ReadStoredParameters(RegistryAccess& registry, RegKey hKey, StoredParameters* pStored,
@@ -93,10 +93,10 @@ uint32_t ReadStoredParameters(RegistryAccess& registry, RegKey hKey, StoredParam
         problem = ValueProblem::None;
         if (value.Present()) {
             IpParameterSet& effective = pStored->effective;
-            problem = IsNumber(i) ? DecodeNumber(value.Data(), value.Size(), &NumberOf(effective, i))
-                                  : DecodeNodeName(value.Data(), value.Size(), effective.acAdapterNodeName);
+            problem = IsNumber(i) ? DecodeNumber(value.AnsiData(), value.AnsiSize(), &NumberOf(effective, i))
+                                  : DecodeNodeName(value.AnsiData(), value.AnsiSize(), effective.acAdapterNodeName);
         }
-        if (!IsStored(*pStored, i))
+        if (!IsStoredReadably(*pStored, i))
             SetDefault(pStored->effective, i);
     }
     return RESULT_SUCCESS;

@@ -22,8 +22,8 @@ public:
     using Reader = uint32_t (RegistryAccess::*)(RegKey, const char*, uint32_t*, void*, uint32_t*);
     // Reads them with the reader given, into a buffer of the size they need.
     uint32_t Read(RegistryAccess& registry, Reader read, RegKey hKey, const char* pszName, uint32_t* plType);
-    // Makes them what ReadValue gives of the held string, where the registry
-    // can tell without a read (RegistryAccess::NarrowHeldText).
+    // Makes them what ReadAnsiValue gives of the held string, where the registry
+    // can tell without a read (RegistryAccess::HeldTextAsAnsi).
     bool Narrow(const RegistryAccess& registry, const ValueBytes& held);
 
     uint32_t Size() const { return m_lSize; }
@@ -51,11 +51,11 @@ public:
 
     bool Present() const { return m_bPresent; }
     uint32_t Type() const { return m_lType; }
-    // As a load reads it.
-    uint32_t Size() const { return AsRead().Size(); }
-    const unsigned char* Data() const { return AsRead().Data(); }
+    // As a load reads it, ReadAnsiValue's form: a string in the ANSI code page.
+    uint32_t AnsiSize() const { return AsRead().Size(); }
+    const unsigned char* AnsiData() const { return AsRead().Data(); }
     // As the registry holds it: for a string, in UTF-16.
-    const ValueBytes& Held() const { return m_held; }
+    const ValueBytes& AsHeld() const { return m_held; }
     // Whether writing what a load reads would store what the registry holds:
     // false for a string with characters the ANSI code page cannot hold.
     bool HeldAsRead() const { return m_bHeldAsRead; }
@@ -86,8 +86,9 @@ struct StoredParameters {
 uint32_t ReadStoredParameters(RegistryAccess& registry, RegKey hKey, StoredParameters* pStored,
                               std::size_t* pnFailed);
 
-// Whether the effective value comes from the registry rather than the default.
-inline bool IsStored(const StoredParameters& stored, std::size_t i)
+// Whether the effective value comes from the registry rather than the
+// default: the value is present and reads as a value of its kind.
+inline bool IsStoredReadably(const StoredParameters& stored, std::size_t i)
 {
     return stored.values[i].Present() && stored.problems[i] == ValueProblem::None;
 }

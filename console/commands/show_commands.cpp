@@ -129,7 +129,7 @@ void WriteListText(CommandSession& session, const CommandLine& line, const Adapt
         for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
             out.Column(LIST_COLUMNS[i]);
             WriteValueText(out, adapter.stored.effective, i);
-            if (!IsStored(adapter.stored, i)) {
+            if (!IsStoredReadably(adapter.stored, i)) {
                 out.Char('*');
                 bAnyDefault = true;
             }

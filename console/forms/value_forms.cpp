@@ -47,8 +47,8 @@ void WriteStoredText(Writer& writer, const StoredValue& value)
         return;
     }
     char acOther[16];
-    writer.Text(TypeName(value.Type(), acOther)).Text(" (").Unsigned(value.Size());
-    writer.Text(value.Size() == 1 ? " byte)" : " bytes)");
+    writer.Text(TypeName(value.Type(), acOther)).Text(" (").Unsigned(value.AnsiSize());
+    writer.Text(value.AnsiSize() == 1 ? " byte)" : " bytes)");
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ void WriteReadValueJson(JsonWriter& json, const StoredParameters& stored, std::s
 {
     json.Key(pszKey);
     WriteValueJson(json, stored.effective, i);
-    json.Key("stored").Bool(IsStored(stored, i));
+    json.Key("stored").Bool(IsStoredReadably(stored, i));
 }
 
 }  // namespace
@@ -216,7 +216,7 @@ void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const 
     char acOther[16];
     if (!value.Present())
         writer.Text(" (absent)");
-    else if (!IsStored(stored, i))
+    else if (!IsStoredReadably(stored, i))
         writer.Text(" (unreadable)");
     else if (value.Type() != plan.forms[i].lType)
         writer.Text(" (").Text(TypeName(value.Type(), acOther)).Text(")");

@@ -57,8 +57,8 @@ void DescribeValueProblem(const StoredParameters& stored, std::size_t i, char (&
     else if (!value.HeldAsRead())
         problems.Add(HELD_BEYOND_ANSI_TEXT);
     else if (!value.Equals(form))
-        problems.Add(std::memchr(value.Data(), '\0', value.Size()) == nullptr ? "no terminator" : "wrong size");
-    if (!IsStored(stored, i))
+        problems.Add(std::memchr(value.AnsiData(), '\0', value.AnsiSize()) == nullptr ? "no terminator" : "wrong size");
+    if (!IsStoredReadably(stored, i))
         return;
     for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n) {
         const ParameterCheck& check = ParameterCheckAt(n);

@@ -55,9 +55,11 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
         WriteValueSeen(writer, desired, BUFFER_SIZE_INDEX);
         return;
     case IDS_ADAPTER_NODE_NAME: {
-        const auto nLength = static_cast<uint32_t>(std::strlen(desired.pszNodeName));
-        writer.Text(" has ").Unsigned(nLength).Text(nLength == 1 ? " character" : " characters");
-        writer.Text("; it must be empty or have exactly ").Unsigned(NODE_NAME_LENGTH);
+        // Bytes of the ANSI code page, which the text calls characters, as
+        // NODE_NAME_BYTES tells.
+        const auto nBytes = static_cast<uint32_t>(std::strlen(desired.pszNodeName));
+        writer.Text(" has ").Unsigned(nBytes).Text(nBytes == 1 ? " character" : " characters");
+        writer.Text("; it must be empty or have exactly ").Unsigned(NODE_NAME_BYTES);
         return;
     }
     }
@@ -85,7 +87,7 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ref
     WriteKeyName(err, adapter.pszPath);
     err.Text(" is stored as ").Text(TypeName(value.Type(), acOther));
     if (problem != ValueProblem::None) {
-        err.Text(" of ").Unsigned(value.Size()).Text(value.Size() == 1 ? " byte, " : " bytes, ");
+        err.Text(" of ").Unsigned(value.AnsiSize()).Text(value.AnsiSize() == 1 ? " byte, " : " bytes, ");
         err.Text(UnreadableText(problem)).Text(", so only its default");
     } else {
         err.Text(" with characters beyond the ANSI code page, so only what it reads as");
