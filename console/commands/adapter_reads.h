@@ -4,7 +4,7 @@
 #include "console/command_line/command_line.h"
 #include "console/command_line/command_session.h"
 #include "desired/adapter_states.h"
-#include "desired/stored_values.h"
+#include "snapshot/stored_values.h"
 
 // What the commands read of adapters before they decide anything, with the
 // report of whatever could not be read. Each returns EXIT_OK, or reports and

@@ -7,10 +7,10 @@
 #include "console/forms/value_forms.h"
 #include "console/reports/check_report.h"
 #include "console/reports/write_report.h"
-#include "desired/change_plan.h"
 #include "desired/desired_set.h"
 #include "params/parameter_checks.h"
 #include "registry/driver_registry.h"
+#include "snapshot/change_plan.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "console/forms/json_writer.h"
 #include "console/platform/output.h"
-#include "desired/change_plan.h"
-#include "desired/stored_values.h"
 #include "registry/driver_layout.h"
+#include "snapshot/change_plan.h"
+#include "snapshot/stored_values.h"
 
 // How values are shown, for people and in JSON, by every command.
 

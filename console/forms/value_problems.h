@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "desired/stored_values.h"
+#include "snapshot/stored_values.h"
 
 // What an inventory must find in one adapter's stored values: each value
 // the dialog would refuse, or that is not stored as a save stores it.

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "console/command_line/command_session.h"
-#include "desired/change_plan.h"
+#include "snapshot/change_plan.h"
 
 // One adapter of a run that writes: its key, its plan and how its writes ended.
 struct WrittenAdapter {

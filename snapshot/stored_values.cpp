@@ -1,4 +1,4 @@
-#include "desired/stored_values.h"
+#include "snapshot/stored_values.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "desired/change_plan.h"
+#include "snapshot/change_plan.h"
 
 #include <cstring>
 

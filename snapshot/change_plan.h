@@ -1,11 +1,11 @@
-#ifndef VTNETCFG_DESIRED_CHANGE_PLAN_H
-#define VTNETCFG_DESIRED_CHANGE_PLAN_H
+#ifndef VTNETCFG_SNAPSHOT_CHANGE_PLAN_H
+#define VTNETCFG_SNAPSHOT_CHANGE_PLAN_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "desired/stored_values.h"
 #include "registry/driver_registry.h"
+#include "snapshot/stored_values.h"
 
 // What a set writes: each value whose stored form differs from the form a
 // save gives the checked set, in the order a save writes them.
