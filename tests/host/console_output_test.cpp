@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/command_line/exit_codes.h"
+#include "console/forms/json_writer.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {
@@ -126,5 +127,24 @@ TEST_P(OutputEncodingTest, IsTheStreamsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Console, OutputEncodingTest, ::testing::ValuesIn(ENCODINGS),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// A JSON text longer than the piece converted at once comes out whole, its
+// pieces cut between characters: one byte off the piece's size a two-byte
+// character straddles its end.
+TEST(JsonTextTest, ALongTextIsWrittenWholeInWholeCharacters)
+{
+    FakeConsolePlatform platform;
+    platform.lAnsiCodePage = UTF8_CODE_PAGE;
+    std::string strText = "x";
+    for (std::size_t n = 0; n < JSON_PIECE_SIZE; ++n)
+        strText += "\xC3\xA9";  // é
+    {
+        Writer out(platform, OutputStream::Out);
+        JsonWriter json(out, platform);
+        json.String(strText.data(), strText.size());
+        json.End();
+    }
+    EXPECT_EQ(platform.strOut, "\"" + strText + "\"\r\n");
+}
 
 }  // namespace
