@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "desired/change_plan.h"
 #include "desired/desired_file.h"
 #include "desired/desired_set.h"
-#include "desired/stored_values.h"
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
+#include "snapshot/change_plan.h"
+#include "snapshot/stored_values.h"
 
 // One adapter that a desired state names: its key, open for the run, its
 // values as stored, the set wanted and the writes that set takes.

@@ -34,7 +34,7 @@ void BuildDesiredSet(const ValueRequest& request, const StoredParameters& stored
     pDesired->set = stored.effective;
     pDesired->nUnreadable = PARAMETER_COUNT;
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        pDesired->origins[i] = IsStored(stored, i) ? ValueOrigin::Stored : ValueOrigin::Default;
+        pDesired->origins[i] = IsStoredReadably(stored, i) ? ValueOrigin::Stored : ValueOrigin::Default;
         // The default stands in for bytes that are really there, and what a
         // string beyond the ANSI code page reads as is not what it holds:
         // they are replaced only when the request names the value.

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "desired/stored_values.h"
 #include "params/ip_parameter_set.h"
 #include "params/parameter_checks.h"
+#include "snapshot/stored_values.h"
 
 // What a command asks of each value: a value given, its default, or, for
 // the rest, the value it has now.

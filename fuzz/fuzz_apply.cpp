@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "desired/desired_file.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
@@ -43,17 +43,17 @@ public:
         return lReturnCode;
     }
 
-    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData, uint32_t* plSize) override
+    uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData, uint32_t* plSize) override
     {
         FUZZ_REQUIRE(IsParameterName(pszName));
-        return m_memory.ReadValue(hKey, pszName, plType, pData, plSize);
+        return m_memory.ReadAnsiValue(hKey, pszName, plType, pData, plSize);
     }
 
-    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                            uint32_t* plSize) override
     {
         FUZZ_REQUIRE(IsParameterName(pszName));
-        return m_memory.ReadHeldValue(hKey, pszName, plType, pData, plSize);
+        return m_memory.ReadValueAsHeld(hKey, pszName, plType, pData, plSize);
     }
 
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData, uint32_t lSize) override
@@ -62,16 +62,16 @@ public:
         return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
     }
 
-    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+    uint32_t WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                             uint32_t lSize) override
     {
         Change(hKey, pszName);
-        return m_memory.WriteHeldValue(hKey, pszName, lType, pData, lSize);
+        return m_memory.WriteValueAsHeld(hKey, pszName, lType, pData, lSize);
     }
 
-    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override
+    bool AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override
     {
-        return m_memory.HeldText(pch, lSize, pHeld, plSize);
+        return m_memory.AnsiTextAsHeld(pch, lSize, pHeld, plSize);
     }
 
     bool HoldsTextInUtf16() const override { return m_memory.HoldsTextInUtf16(); }

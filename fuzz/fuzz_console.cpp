@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
@@ -51,7 +51,7 @@ public:
         return lReturnCode;
     }
 
-    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override
     {
         const Opened& opened = OpenedKey(hKey);
@@ -59,14 +59,14 @@ public:
             FUZZ_REQUIRE(std::string(pszName) == BIND_VALUE_NAME);
         else
             FUZZ_REQUIRE(IsParameterName(pszName));
-        return m_memory.ReadValue(hKey, pszName, plType, pData, plSize);
+        return m_memory.ReadAnsiValue(hKey, pszName, plType, pData, plSize);
     }
 
-    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                            uint32_t* plSize) override
     {
         FUZZ_REQUIRE(IsParameterName(pszName) && OpenedKey(hKey).strPath != LINKAGE_KEY_PATH);
-        return m_memory.ReadHeldValue(hKey, pszName, plType, pData, plSize);
+        return m_memory.ReadValueAsHeld(hKey, pszName, plType, pData, plSize);
     }
 
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
@@ -79,19 +79,19 @@ public:
     }
 
     // Only a restore writes a value as held, and then exactly as it was before the run.
-    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+    uint32_t WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                             uint32_t lSize) override
     {
         CheckChange(hKey, pszName);
         const auto* pb = static_cast<const unsigned char*>(pData);
         const MemoryRegistry::Value value{lType, std::vector<unsigned char>(pb, pb + lSize)};
         FUZZ_REQUIRE(WasBefore(OpenedKey(hKey).strPath, pszName, &value));
-        return m_memory.WriteHeldValue(hKey, pszName, lType, pData, lSize);
+        return m_memory.WriteValueAsHeld(hKey, pszName, lType, pData, lSize);
     }
 
-    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override
+    bool AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override
     {
-        return m_memory.HeldText(pch, lSize, pHeld, plSize);
+        return m_memory.AnsiTextAsHeld(pch, lSize, pHeld, plSize);
     }
 
     bool HoldsTextInUtf16() const override { return m_memory.HoldsTextInUtf16(); }
@@ -141,7 +141,7 @@ private:
         if (strName != ParameterValueName(NODE_NAME_INDEX))
             return value.lType == VALUE_TYPE_DWORD && value.abData.size() == 4;
         const std::size_t nSize = value.abData.size();
-        return value.lType == VALUE_TYPE_SZ && (nSize == 1 || nSize == NODE_NAME_LENGTH + 1) &&
+        return value.lType == VALUE_TYPE_SZ && (nSize == 1 || nSize == NODE_NAME_BYTES + 1) &&
                value.abData.back() == 0;
     }
 

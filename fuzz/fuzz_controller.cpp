@@ -70,7 +70,7 @@ public:
         return lReturnCode;
     }
 
-    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override
     {
         const std::string strPath = OpenPath(hKey);
@@ -79,7 +79,7 @@ public:
             FUZZ_REQUIRE(std::string(pszName) == BIND_VALUE_NAME);
         else
             FUZZ_REQUIRE(IsParameterName(pszName));
-        return memory.ReadValue(hKey, pszName, plType, pData, plSize);
+        return memory.ReadAnsiValue(hKey, pszName, plType, pData, plSize);
     }
 
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,

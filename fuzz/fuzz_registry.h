@@ -117,7 +117,7 @@ inline Reading ReadingOf(MemoryRegistry& memory, std::size_t i, const MemoryRegi
     std::vector<unsigned char> abRewritten(2 * abRead.size() + 1);
     auto lRewritten = static_cast<uint32_t>(abRewritten.size());
     const bool bRewrites =
-        memory.HeldText(reinterpret_cast<const char*>(abRead.data()), static_cast<uint32_t>(abRead.size()),
+        memory.AnsiTextAsHeld(reinterpret_cast<const char*>(abRead.data()), static_cast<uint32_t>(abRead.size()),
                         abRewritten.data(), &lRewritten) &&
         std::vector<unsigned char>(abRewritten.begin(), abRewritten.begin() + lRewritten) == held.abData;
     return bRewrites ? Reading::Exact : Reading::BeyondCodePage;

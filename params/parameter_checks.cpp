@@ -28,7 +28,7 @@ bool HeaderSplitSizeInRange(const IpParameterSet& set, uint32_t)
 
 bool NodeNameLengthAllowed(const IpParameterSet&, uint32_t lNodeNameCount)
 {
-    return lNodeNameCount == 0 || lNodeNameCount == NODE_NAME_LENGTH;
+    return lNodeNameCount == 0 || lNodeNameCount == NODE_NAME_BYTES;
 }
 
 constexpr ParameterCheck CHECKS[PARAMETER_CHECK_COUNT] = {
@@ -46,7 +46,7 @@ constexpr ParameterCheck CHECKS[PARAMETER_CHECK_COUNT] = {
      "not 16 characters", NodeNameLengthAllowed},
 };
 
-static_assert(MTU_BUFFERS_MAX == 23 && NODE_NAME_LENGTH == 16, "the problems above state these limits");
+static_assert(MTU_BUFFERS_MAX == 23 && NODE_NAME_BYTES == 16, "the problems above state these limits");
 
 }  // namespace
 

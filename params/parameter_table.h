@@ -17,7 +17,10 @@ constexpr uint32_t BUFFER_SIZE_MAX = 65536;
 // The driver needs the largest frame to fit into this many buffers.
 constexpr uint32_t MTU_BUFFERS_MAX = 23;
 constexpr uint32_t HEADER_SPLIT_SIZE_MIN = 24;
-constexpr uint32_t NODE_NAME_LENGTH = 16;
+// The node name's length, in bytes of the ANSI code page, as the driver
+// counts it. The texts say "characters", as the people who type a name
+// count: the same in a single-byte code page, as the dialog's users have.
+constexpr uint32_t NODE_NAME_BYTES = 16;
 
 // A DWORD number, or the node name: a string of the ANSI code page.
 enum class ParameterKind : unsigned char {
@@ -56,7 +59,7 @@ constexpr Parameter PARAMETERS[PARAMETER_COUNT] = {
      false, 0, 0, "empty, or exactly 16 characters"},
 };
 
-static_assert(MTU_BUFFERS_MAX == 23 && HEADER_SPLIT_SIZE_MIN == 24 && NODE_NAME_LENGTH == 16,
+static_assert(MTU_BUFFERS_MAX == 23 && HEADER_SPLIT_SIZE_MIN == 24 && NODE_NAME_BYTES == 16,
               "the rule texts above state these limits");
 static_assert(PARAMETERS[MTU_SIZE_INDEX].plMember == &IpParameterSet::lMTUSize &&
                   PARAMETERS[BUFFER_COUNT_INDEX].plMember == &IpParameterSet::lBufferCount &&

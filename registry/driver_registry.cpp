@@ -11,7 +11,7 @@ uint32_t ReadBytes(RegistryAccess& registry, RegKey hKey, const char* pszName, v
 {
     uint32_t lValueType = 0;
     *plBytes = lSize;
-    return registry.ReadValue(hKey, pszName, &lValueType, pData, plBytes);
+    return registry.ReadAnsiValue(hKey, pszName, &lValueType, pData, plBytes);
 }
 
 }  // namespace

@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-uint32_t RegistryAccess::ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+uint32_t RegistryAccess::ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                        uint32_t* plSize)
 {
-    return ReadValue(hKey, pszName, plType, pData, plSize);
+    return ReadAnsiValue(hKey, pszName, plType, pData, plSize);
 }
 
-uint32_t RegistryAccess::WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+uint32_t RegistryAccess::WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                                         uint32_t lSize)
 {
     return WriteValue(hKey, pszName, lType, pData, lSize);
 }
 
-bool RegistryAccess::HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
+bool RegistryAccess::AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
 {
     if (lSize > *plSize)
         return false;
@@ -28,7 +28,7 @@ bool RegistryAccess::HoldsTextInUtf16() const
     return false;
 }
 
-bool RegistryAccess::NarrowHeldText(const void* pHeld, uint32_t lHeldSize, char* pch, uint32_t* plSize) const
+bool RegistryAccess::HeldTextAsAnsi(const void* pHeld, uint32_t lHeldSize, char* pch, uint32_t* plSize) const
 {
     if (!HoldsTextInUtf16()) {
         std::memcpy(pch, pHeld, lHeldSize);

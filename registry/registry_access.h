@@ -64,7 +64,7 @@ public:
     // *plSize goes in as the buffer's size and comes back as the bytes
     // stored. A value larger than the buffer fails with RESULT_MORE_DATA,
     // leaves the buffer untouched and gives its size in *plSize.
-    virtual uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    virtual uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                uint32_t* plSize) = 0;
 
     // Creates the value or replaces it, whatever its earlier type.
@@ -78,31 +78,31 @@ public:
     // Does nothing for NO_KEY.
     virtual void CloseKey(RegKey hKey) = 0;
 
-    // The value as the registry holds it, a string in UTF-16: what ReadValue
+    // The value as the registry holds it, a string in UTF-16: what ReadAnsiValue
     // gives in the ANSI code page loses what that cannot hold. Used as
-    // ReadValue is. A registry that holds strings as they were written, as
-    // an in-memory one does, gives what ReadValue gives.
-    virtual uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    // ReadAnsiValue is. A registry that holds strings as they were written, as
+    // an in-memory one does, gives what ReadAnsiValue gives.
+    virtual uint32_t ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                    uint32_t* plSize);
 
-    // Puts back what ReadHeldValue gave, unchanged.
-    virtual uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+    // Puts back what ReadValueAsHeld gave, unchanged.
+    virtual uint32_t WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                                     uint32_t lSize);
 
     // What the registry holds once WriteValue has written this ANSI string,
     // into pHeld of *plSize bytes; *plSize comes back as the bytes held.
     // Returns false when they do not fit.
-    virtual bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize);
+    virtual bool AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize);
 
     // Whether strings are held in UTF-16, least significant byte first, as
     // Windows holds them; otherwise as written.
     virtual bool HoldsTextInUtf16() const;
 
-    // What ReadValue gives of this held string, where that takes no read:
+    // What ReadAnsiValue gives of this held string, where that takes no read:
     // held as written, the same bytes; in UTF-16, ASCII alone, which every
     // ANSI code page gives as its low bytes. pch has room for lHeldSize
     // bytes; *plSize comes back as the bytes given. False for any other.
-    bool NarrowHeldText(const void* pHeld, uint32_t lHeldSize, char* pch, uint32_t* plSize) const;
+    bool HeldTextAsAnsi(const void* pHeld, uint32_t lHeldSize, char* pch, uint32_t* plSize) const;
 
     // The lead bytes of the code page in which paths and names are given.
     virtual LeadByteTest LeadBytes() const = 0;

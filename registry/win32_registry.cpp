@@ -60,7 +60,7 @@ uint32_t Win32Registry::OpenKey(const char* pszPath, KeyAccess access, RegKey* p
     return static_cast<uint32_t>(lReturnCode);
 }
 
-uint32_t Win32Registry::ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+uint32_t Win32Registry::ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                   uint32_t* plSize)
 {
     DWORD dwType = 0;
@@ -84,7 +84,7 @@ uint32_t Win32Registry::DeleteValue(RegKey hKey, const char* pszName)
     return static_cast<uint32_t>(RegDeleteValueA(ToHkey(hKey), pszName));
 }
 
-uint32_t Win32Registry::ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+uint32_t Win32Registry::ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                       uint32_t* plSize)
 {
     wchar_t awchName[VALUE_NAME_CHARS];
@@ -99,7 +99,7 @@ uint32_t Win32Registry::ReadHeldValue(RegKey hKey, const char* pszName, uint32_t
     return lReturnCode;
 }
 
-uint32_t Win32Registry::WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+uint32_t Win32Registry::WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                                        uint32_t lSize)
 {
     wchar_t awchName[VALUE_NAME_CHARS];
@@ -110,7 +110,7 @@ uint32_t Win32Registry::WriteHeldValue(RegKey hKey, const char* pszName, uint32_
         RegSetValueExW(ToHkey(hKey), awchName, 0, lType, static_cast<const BYTE*>(pData), lSize));
 }
 
-bool Win32Registry::HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
+bool Win32Registry::AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
 {
     // As RegSetValueExA converts a string: every byte given, in the ANSI code page.
     // (Nothing to convert fails too, with nothing held: the empty string.)

@@ -17,18 +17,18 @@ public:
     uint32_t Connect(const char* pszComputer);
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
-    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override;
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                         uint32_t lSize) override;
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
     LeadByteTest LeadBytes() const override;
-    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                            uint32_t* plSize) override;
-    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+    uint32_t WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                             uint32_t lSize) override;
-    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
+    bool AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
     bool HoldsTextInUtf16() const override { return true; }
 
 private:

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "params/parameter_table.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/ansi_text.h"
-#include "console/console_text.h"
-#include "console/vtnetctl.h"
+#include "console/commands/vtnetctl.h"
+#include "console/platform/ansi_text.h"
+#include "console/platform/console_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_platform.h"
+#include "console/platform/console_platform.h"
 #include "tests/fakes/memory_registry.h"
 
 // The console tool's platform in memory: output is collected, the registry

@@ -147,20 +147,20 @@ uint32_t MemoryRegistry::Read(RegKey hKey, const char* pszName, bool bAsHeld, ui
     return RESULT_SUCCESS;
 }
 
-uint32_t MemoryRegistry::ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+uint32_t MemoryRegistry::ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                    uint32_t* plSize)
 {
     m_ansiReads.emplace_back(pszName);
     return Read(hKey, pszName, false, plType, pData, plSize);
 }
 
-uint32_t MemoryRegistry::ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+uint32_t MemoryRegistry::ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                                        uint32_t* plSize)
 {
     return Read(hKey, pszName, true, plType, pData, plSize);
 }
 
-bool MemoryRegistry::HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
+bool MemoryRegistry::AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize)
 {
     const std::vector<unsigned char> abHeld = Held(reinterpret_cast<const unsigned char*>(pch), lSize);
     if (abHeld.size() > *plSize)
@@ -212,7 +212,7 @@ uint32_t MemoryRegistry::WriteValue(RegKey hKey, const char* pszName, uint32_t l
     return Store(hKey, pszName, Value{lType, IsTextType(lType) ? Held(abData.data(), lSize) : abData});
 }
 
-uint32_t MemoryRegistry::WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+uint32_t MemoryRegistry::WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                                         uint32_t lSize)
 {
     const auto* pbData = static_cast<const unsigned char*>(pData);

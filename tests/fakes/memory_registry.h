@@ -61,28 +61,28 @@ public:
 
     // The values as held, strings in UTF-16 with bHoldsUtf16.
     const Keys& KeysNow() const { return m_keys; }
-    // What ReadValue gives of a value held so.
+    // What ReadAnsiValue gives of a value held so.
     Value AsRead(const Value& held) const;
     const Value* Find(const std::string& strPath, const std::string& strName) const;
     const std::vector<std::string>& OpenAttempts() const { return m_openAttempts; }
     const std::vector<KeyAccess>& OpenAccesses() const { return m_openAccesses; }
     const std::vector<Write>& Writes() const { return m_writes; }
-    // The names of the values read through ReadValue, in the ANSI code page.
+    // The names of the values read through ReadAnsiValue, in the ANSI code page.
     const std::vector<std::string>& AnsiReads() const { return m_ansiReads; }
     std::size_t OpenKeyCount() const { return m_open.size(); }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
-    uint32_t ReadValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override;
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                         uint32_t lSize) override;
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
-    uint32_t ReadHeldValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
+    uint32_t ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                            uint32_t* plSize) override;
-    uint32_t WriteHeldValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
+    uint32_t WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,
                             uint32_t lSize) override;
-    bool HeldText(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
+    bool AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
     bool HoldsTextInUtf16() const override { return bHoldsUtf16; }
     LeadByteTest LeadBytes() const override { return isLeadByte; }
 

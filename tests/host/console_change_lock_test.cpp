@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/command_line.h"
-#include "console/exit_codes.h"
+#include "console/command_line/command_line.h"
+#include "console/command_line/exit_codes.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The console tool's command line: strict numbers, and every usage error
 // reported on one line with exit code 2, before anything is opened.
-#include "console/command_line.h"
+#include "console/command_line/command_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/console_text.h"
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
+#include "console/platform/console_text.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "params/ip_parameter_set.h"
 #include "registry/registry_access.h"
 #include "tests/fakes/fake_console_platform.h"

@@ -1,7 +1,7 @@
 // Output on its way to a console window: each stream's bytes go on in runs
 // of whole characters of the code page they are in, whatever the sizes of
 // the writes that carried them.
-#include "console/console_text.h"
+#include "console/platform/console_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
+#include "console/forms/json_writer.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {
@@ -126,5 +127,24 @@ TEST_P(OutputEncodingTest, IsTheStreamsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Console, OutputEncodingTest, ::testing::ValuesIn(ENCODINGS),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// A JSON text longer than the piece converted at once comes out whole, its
+// pieces cut between characters: one byte off the piece's size a two-byte
+// character straddles its end.
+TEST(JsonTextTest, ALongTextIsWrittenWholeInWholeCharacters)
+{
+    FakeConsolePlatform platform;
+    platform.lAnsiCodePage = UTF8_CODE_PAGE;
+    std::string strText = "x";
+    for (std::size_t n = 0; n < JSON_PIECE_SIZE; ++n)
+        strText += "\xC3\xA9";  // é
+    {
+        Writer out(platform, OutputStream::Out);
+        JsonWriter json(out, platform);
+        json.String(strText.data(), strText.size());
+        json.End();
+    }
+    EXPECT_EQ(platform.strOut, "\"" + strText + "\"\r\n");
+}
 
 }  // namespace

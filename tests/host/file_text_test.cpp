@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/exit_codes.h"
+#include "console/command_line/exit_codes.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {

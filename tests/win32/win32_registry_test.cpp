@@ -84,7 +84,7 @@ TEST_P(ReadValueTest, AnswersWithTheCodeAndTheBytesStored)
     std::vector<char> acBuffer(READ_BUFFER_BYTES, '#');
     uint32_t lType = 0;
     uint32_t lSize = c.lBufferSize;
-    EXPECT_EQ(registry.ReadValue(hKey, "Value", &lType, acBuffer.data(), &lSize), c.lExpectedCode);
+    EXPECT_EQ(registry.ReadAnsiValue(hKey, "Value", &lType, acBuffer.data(), &lSize), c.lExpectedCode);
     EXPECT_EQ(lSize, c.lExpectedBytes);
     if (c.bBufferTouched) {
         EXPECT_EQ(lType, c.dwType);
@@ -116,7 +116,7 @@ TEST_F(ScratchKey, AMissingValueOrKeyIsNotFound)
     uint32_t lType = 0;
     uint32_t lSize = 4;
     char acBuffer[4];
-    EXPECT_EQ(registry.ReadValue(hKey, "Absent", &lType, acBuffer, &lSize), RESULT_FILE_NOT_FOUND);
+    EXPECT_EQ(registry.ReadAnsiValue(hKey, "Absent", &lType, acBuffer, &lSize), RESULT_FILE_NOT_FOUND);
 
     RegKey hMissing = NO_KEY;
     EXPECT_EQ(registry.OpenKey("SYSTEM\\CurrentControlSet\\Services\\VTR41NETabsent\\Parameters", KeyAccess::All, &hMissing),

@@ -1,0 +1,171 @@
+#include "console/command_line/command_session.h"
+
+#include <cstdlib>
+
+#include "console/command_line/exit_codes.h"
+#include "console/forms/json_writer.h"
+#include "registry/driver_registry.h"
+
+namespace {
+
+constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
+
+}  // namespace
+
+CommandSession::~CommandSession()
+{
+    if (m_bDscErrors) {
+        err.Flush();
+        WriteDscErrorLine();
+    }
+    std::free(m_pchDscErrors);
+}
+
+void CommandSession::WriteErrorsAsDscJson()
+{
+    err.Divert(*this);
+    m_bDscErrors = true;
+}
+
+uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
+{
+    if (m_nDscErrors + nBytes > m_nDscErrorsCapacity) {
+        const std::size_t nCapacity = 2 * m_nDscErrorsCapacity + nBytes;
+        char* pchGrown = static_cast<char*>(std::realloc(m_pchDscErrors, nCapacity));
+        if (pchGrown == nullptr)
+            return RESULT_NOT_ENOUGH_MEMORY;
+        m_pchDscErrors = pchGrown;
+        m_nDscErrorsCapacity = nCapacity;
+    }
+    for (std::size_t i = 0; i < nBytes; ++i)
+        if (pch[i] != '\r')
+            m_pchDscErrors[m_nDscErrors++] = pch[i] == '\n' ? ' ' : pch[i];
+    return RESULT_SUCCESS;
+}
+
+void CommandSession::WriteDscErrorLine()
+{
+    if (m_nDscErrors == 0)
+        return;
+    std::size_t nText = m_nDscErrors;
+    while (nText > 0 && m_pchDscErrors[nText - 1] == ' ')
+        --nText;
+    Writer line(platform, OutputStream::Err);
+    JsonWriter json(line, platform);
+    json.BeginObject().Key("error").String(m_pchDscErrors, nText).EndObject().End();
+}
+
+Writer& CommandSession::Error()
+{
+    return m_bDscErrors ? err : err.Text(ERROR_LINE_START);
+}
+
+void CommandSession::EndWithCode(uint32_t lCode, const char* pszHint)
+{
+    char acText[SYSTEM_MESSAGE_SIZE] = "";
+    platform.SystemMessage(lCode, acText);
+    err.Text(": error ").Unsigned(lCode);
+    if (acText[0] != '\0')
+        err.Text(": ").Text(acText);
+    if (pszHint != nullptr)
+        err.Text(" (").Text(pszHint).Text(")");
+    err.Line();
+}
+
+int ConnectRegistry(CommandSession& session, const CommandLine& line)
+{
+    const uint32_t lReturnCode = session.platform.ConnectRegistry(line.pszComputer, &session.pRegistry);
+    if (lReturnCode == RESULT_SUCCESS)
+        return EXIT_OK;
+    if (line.pszComputer == nullptr) {
+        session.Error().Text("cannot reach this computer's registry");
+        session.EndWithCode(lReturnCode);
+        return EXIT_NOT_READABLE;
+    }
+    session.Error().Text("cannot reach the registry of \\\\").Text(line.pszComputer);
+    session.EndWithCode(lReturnCode, "the Remote Registry service must be running there");
+    return EXIT_NOT_READABLE;
+}
+
+uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter)
+{
+    RegKey hKey = NO_KEY;
+    uint32_t lReturnCode = OpenLinkageKey(registry, KeyAccess::Query, hKey);
+    if (lReturnCode != RESULT_SUCCESS)
+        return lReturnCode;
+    lReturnCode = ReadBindAdapter(registry, hKey, pcAdapter);
+    CloseOpenKey(registry, hKey);
+    return lReturnCode;
+}
+
+int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess access,
+                   AdapterKey* pKey)
+{
+    const int nExit = ConnectRegistry(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    RegistryAccess& registry = *session.pRegistry;
+    pKey->cAdapter = line.cAdapter;
+    if (pKey->cAdapter == '\0') {
+        const uint32_t lReturnCode = ReadBoundAdapter(registry, &pKey->cAdapter);
+        if (lReturnCode != RESULT_SUCCESS) {
+            session.Error().Text("cannot tell the adapter from \"Bind\" under ");
+            WriteKeyName(session.err, LINKAGE_KEY_PATH);
+            session.err.Text("; name one, as in -1");
+            session.EndWithCode(lReturnCode);
+            return EXIT_NOT_READABLE;
+        }
+    }
+    CopyPathTemplate(pKey->acRegPath);
+    PutAdapterChar(pKey->acRegPath, pKey->cAdapter);
+    const uint32_t lReturnCode = OpenParametersKey(registry, access, pKey->hKey, pKey->acRegPath);
+    if (lReturnCode == RESULT_SUCCESS)
+        return EXIT_OK;
+    return ReportOpenFailure(session, line, pKey->cAdapter, pKey->acRegPath, lReturnCode, access);
+}
+
+int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAdapter, const char* pszPath,
+                      uint32_t lCode, KeyAccess access)
+{
+    if (lCode == RESULT_FILE_NOT_FOUND) {
+        session.Error().Text("adapter ").Char(cAdapter).Text(" is not configured on ");
+        if (line.pszComputer != nullptr)
+            session.err.Text("\\\\").Text(line.pszComputer);
+        else
+            session.err.Text("this computer");
+        session.err.Text(" (no key ");
+        WriteKeyName(session.err, pszPath);
+        session.err.Char(')');
+        session.EndWithCode(lCode);
+        return EXIT_NOT_READABLE;
+    }
+    session.Error().Text("cannot open ");
+    WriteKeyName(session.err, pszPath);
+    const bool bNeedsElevation = lCode == RESULT_ACCESS_DENIED && access != KeyAccess::Query;
+    session.EndWithCode(lCode, bNeedsElevation ? ELEVATION_HINT : nullptr);
+    return EXIT_NOT_READABLE;
+}
+
+int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun)
+{
+    const ChangeLock lock = session.platform.TakeChangeLock(line.lWaitSeconds);
+    if (lock.state == LockState::TimedOut) {
+        session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
+            .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")
+            .Line();
+        return EXIT_CHANGE_IN_PROGRESS;
+    }
+    if (lock.state == LockState::Failed) {
+        session.Error().Text("cannot take the lock that keeps changes apart (").Text(lock.pszCall).Text(")");
+        session.EndWithCode(lock.lCode, lock.lCode == RESULT_ACCESS_DENIED ? ELEVATION_HINT : nullptr);
+        return EXIT_OTHER_FAILURE;
+    }
+    const int nExit = pfnRun(line, session);
+    const uint32_t lReturnCode = session.platform.ReleaseChangeLock();
+    if (lReturnCode != RESULT_SUCCESS) {
+        session.Error().Text("the command is done, but the lock that keeps changes apart could not be released; "
+                             "it is released as vtnetctl ends");
+        session.EndWithCode(lReturnCode);
+    }
+    return nExit;
+}

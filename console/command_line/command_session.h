@@ -1,0 +1,88 @@
+#ifndef VTNETCFG_CONSOLE_COMMAND_LINE_COMMAND_SESSION_H
+#define VTNETCFG_CONSOLE_COMMAND_LINE_COMMAND_SESSION_H
+
+#include <cstdint>
+
+#include "console/command_line/command_line.h"
+#include "console/forms/value_forms.h"
+#include "console/platform/console_platform.h"
+#include "console/platform/output.h"
+#include "registry/driver_layout.h"
+#include "registry/registry_access.h"
+
+// What a path names where a file is wanted, and the system says "access denied".
+constexpr const char* FOLDER_TEXT = "a folder, not a file";
+
+// One run of the tool: its output streams, and the registry it works on
+// once connected. Its errors are the tool's text lines, or DSC's JSON line:
+// the lines gathered as the engine shows them, one text joined by spaces.
+class CommandSession final : private TextSink {
+public:
+    explicit CommandSession(ConsolePlatform& platform)
+        : platform(platform), out(platform, OutputStream::Out), err(platform, OutputStream::Err)
+    {
+    }
+    // Writes DSC's error line, if the errors take that form.
+    ~CommandSession();
+
+    // The errors from here on are written as DSC's one JSON line, when the
+    // session ends.
+    void WriteErrorsAsDscJson();
+
+    // Starts an error line: with the program's name, in text lines.
+    Writer& Error();
+    // Ends an error line with the code, the system's text for it and the
+    // hint, if any.
+    void EndWithCode(uint32_t lCode, const char* pszHint = nullptr);
+
+    ConsolePlatform& platform;
+    Writer out;
+    Writer err;
+    RegistryAccess* pRegistry = nullptr;
+
+private:
+    uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
+    // The one JSON line {"error": "..."}; nothing when there was no error.
+    void WriteDscErrorLine();
+
+    bool m_bDscErrors = false;
+    char* m_pchDscErrors = nullptr;
+    std::size_t m_nDscErrors = 0;
+    std::size_t m_nDscErrorsCapacity = 0;
+};
+
+// Connects to the command line's computer. Returns EXIT_OK, or reports and
+// returns the exit code.
+int ConnectRegistry(CommandSession& session, const CommandLine& line);
+
+// An adapter's Parameters key, opened for one command.
+struct AdapterKey {
+    char cAdapter = '\0';
+    RegPath acRegPath = {};
+    RegKey hKey = NO_KEY;
+};
+
+// Connects, settles the adapter (the one named, or the one "Bind" names)
+// and opens its Parameters key with the access given, never creating it.
+// Returns EXIT_OK, or reports and returns the exit code.
+int OpenAdapterKey(CommandSession& session, const CommandLine& line, KeyAccess access,
+                   AdapterKey* pKey);
+
+// Reports a key that did not open: a missing one as an adapter not
+// configured there. Returns EXIT_NOT_READABLE.
+int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAdapter, const char* pszPath,
+                      uint32_t lCode, KeyAccess access);
+
+using CommandRun = int (*)(const CommandLine& line, CommandSession& session);
+
+// Runs a command that changes values while holding the change lock, from
+// before its first read to after its last write or restore, so that no
+// other run's change comes between what it reads and what it writes. When
+// the lock is not to be had in the line's wait, reports it and returns its
+// exit code, having read and written nothing.
+int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun);
+
+// The adapter "Bind" names, read through a key opened only to query.
+uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter);
+
+#endif

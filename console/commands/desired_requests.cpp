@@ -1,0 +1,119 @@
+#include "console/commands/desired_requests.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/command_line/exit_codes.h"
+#include "console/platform/ansi_text.h"
+
+DesiredRequests::~DesiredRequests()
+{
+    for (char* pszName : m_apszNames)
+        std::free(pszName);
+    std::free(m_pchText);
+}
+
+int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
+{
+    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile);
+}
+
+int DesiredRequests::LoadInstance(CommandSession& session)
+{
+    m_bInstance = true;
+    // Nobody types an instance: a console means that nothing was piped in,
+    // and reading it would wait for an end of input that never comes.
+    if (session.platform.InputIsConsole()) {
+        session.Error().Text("the instance is read from standard input, which is a console here: pipe it in, "
+                             "as DSC does; nothing was read or written").Line();
+        return EXIT_USAGE;
+    }
+    return Read(session, "the instance", u"-", ParseDesiredInstance);
+}
+
+int DesiredRequests::Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath,
+                          DesiredParser parse)
+{
+    // The file as read, then room for its text when it is UTF-16.
+    m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_READ_SIZE + DESIRED_TEXT_ROOM));
+    if (m_pchText == nullptr) {
+        session.Error().Text("not enough memory to read ").Text(pszFile).Line();
+        return EXIT_OTHER_FAILURE;
+    }
+    std::size_t nBytes = 0;
+    const uint32_t lReturnCode = session.platform.ReadInput(pwszPath, m_pchText, DESIRED_FILE_READ_SIZE, &nBytes);
+    // The system refuses to open a folder as a file with "access denied",
+    // which would send one looking for rights: a wrong name, as a bad file is.
+    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+    if (lReturnCode != RESULT_SUCCESS && !bStandardInput && session.platform.IsFolder(pwszPath)) {
+        session.Error().Text(pszFile).Text(" is ").Text(FOLDER_TEXT).Line();
+        return EXIT_USAGE;
+    }
+    if (lReturnCode != RESULT_SUCCESS) {
+        session.Error().Text("cannot read ").Text(pszFile);
+        session.EndWithCode(lReturnCode);
+        return EXIT_NOT_READABLE;
+    }
+    FileError error;
+    if (!ParseFileBytes(m_pchText, nBytes, m_pchText + DESIRED_FILE_READ_SIZE, parse, &m_file, &error)) {
+        session.Error().Text(pszFile).Text(": ").Text(error.acText).Line();
+        return EXIT_USAGE;
+    }
+    // An empty list would be in the desired state whatever the adapters hold.
+    if (m_file.nAdapters == 0) {
+        session.Error().Text(pszFile).Text(": names no adapter (a desired-state file names 1 to 9); "
+                                           "nothing was read or written").Line();
+        return EXIT_USAGE;
+    }
+    for (std::size_t n = 0; n < m_file.nAdapters; ++n) {
+        const DesiredAdapter& adapter = m_file.adapters[n];
+        ValueRequest& request = m_requests[n];
+        std::memcpy(request.abGiven, adapter.abGiven, sizeof request.abGiven);
+        std::memcpy(request.alNumbers, adapter.alNumbers, sizeof request.alNumbers);
+        const int nExit = adapter.abGiven[NODE_NAME_INDEX] ? ConvertName(session, pszFile, n) : EXIT_OK;
+        if (nExit != EXIT_OK)
+            return nExit;
+    }
+    return EXIT_OK;
+}
+
+int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, std::size_t n)
+{
+    const DesiredAdapter& adapter = m_file.adapters[n];
+    const std::size_t nBytes = adapter.nNodeNameBytes;
+    auto* pwch = static_cast<char16_t*>(std::malloc((nBytes + 1) * sizeof(char16_t)));
+    m_apszNames[n] = static_cast<char*>(std::malloc(2 * nBytes + 1));
+    if (pwch == nullptr || m_apszNames[n] == nullptr) {
+        std::free(pwch);
+        session.Error().Text("not enough memory for the names of ").Text(pszFile).Line();
+        return EXIT_OTHER_FAILURE;
+    }
+    const std::size_t nUnits = Utf8ToUtf16(adapter.pchNodeName, nBytes, pwch);
+    std::size_t nAnsi = 0;
+    const bool bConverted =
+        !adapter.bNodeNameHasNul && session.platform.Utf16ToAnsi(pwch, nUnits, m_apszNames[n], 2 * nBytes, &nAnsi);
+    const uint32_t lUnheld = bConverted || adapter.bNodeNameHasNul ? 0 : FirstUnheldCharacter(session.platform, pwch, nUnits);
+    std::free(pwch);
+    if (!bConverted) {
+        session.Error().Text(pszFile).Text(": ");
+        if (!m_bInstance)
+            session.err.Text("adapters[").Unsigned(static_cast<uint32_t>(n)).Text("].");
+        session.err.Text("AdapterNodeName ");
+        if (adapter.bNodeNameHasNul)
+            session.err.Text("holds U+0000, which no registry text can hold");
+        else
+            WriteUnheldCharacter(session.err, session.platform, lUnheld);
+        session.err.Text("; nothing was read or written").Line();
+        return EXIT_USAGE;
+    }
+    m_apszNames[n][nAnsi] = '\0';
+    m_requests[n].pszNodeName = m_apszNames[n];
+    return EXIT_OK;
+}
+
+void DesiredRequests::StartStates(AdapterStates* pStates) const
+{
+    pStates->nAdapters = m_file.nAdapters;
+    for (std::size_t n = 0; n < m_file.nAdapters; ++n)
+        pStates->adapters[n].cAdapter = m_file.adapters[n].cAdapter;
+}

@@ -1,0 +1,159 @@
+// dsc: vtnetctl as a DSC v3 command resource. Each operation reads one
+// instance, an adapter object, as JSON on standard input and prints JSON
+// Lines; a failure prints nothing on standard output and one JSON line,
+// {"error": "..."}, on standard error, which the engine shows.
+#include "console/command_line/exit_codes.h"
+#include "console/commands/adapter_reads.h"
+#include "console/commands/commands.h"
+#include "console/commands/desired_requests.h"
+#include "console/forms/json_writer.h"
+#include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
+#include "console/reports/write_report.h"
+#include "desired/adapter_states.h"
+
+namespace {
+
+enum class DscMode { Test, WhatIf, Set };
+
+// The instance's one adapter, read with the access the mode needs and planned.
+int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequests& requests, KeyAccess access,
+                AdapterStates* pStates, bool bPlan)
+{
+    int nExit = requests.LoadInstance(session);
+    if (nExit != EXIT_OK)
+        return nExit;
+    nExit = ConnectRegistry(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    requests.StartStates(pStates);
+    std::size_t nFailed = 0;
+    ReadFailure failure{};
+    if (ReadAdapterStates(*session.pRegistry, access, pStates, &nFailed, &failure) != RESULT_SUCCESS)
+        return ReportReadFailure(session, line, pStates->adapters[0], failure, access);
+    const AdapterState& state = pStates->adapters[0];
+    if (bPlan && PlanAdapterStates(requests.Requests(), pStates) != pStates->nAdapters)
+        return ReportRefusedSet(session, line, {state.cAdapter, state.acRegPath, &state.stored, false}, state.desired,
+                                " Nothing was written.");
+    return EXIT_OK;
+}
+
+// The names of the values the plan writes, as the second line of test, set
+// and what-if.
+void WriteChangedNames(CommandSession& session, const ChangePlan& plan)
+{
+    JsonWriter json(session.out, session.platform);
+    json.BeginArray();
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        if (plan.abWrite[i])
+            json.String(ParameterValueName(i));
+    json.EndArray().End();
+}
+
+// One line: the instance as the adapter holds it, a value it cannot give
+// exactly left out.
+void WriteStoredInstance(CommandSession& session, const AdapterState& state)
+{
+    JsonWriter json(session.out, session.platform);
+    json.BeginObject();
+    WriteStoredInstanceJson(json, state.cAdapter, state.stored);
+    json.EndObject().End();
+}
+
+void CloseStates(CommandSession& session, AdapterStates* pStates)
+{
+    if (session.pRegistry != nullptr)
+        CloseAdapterStates(*session.pRegistry, pStates);
+}
+
+int DscGet(const CommandLine& line, CommandSession& session)
+{
+    DesiredRequests requests;
+    AdapterStates states;
+    const int nExit = ReadAndPlan(session, line, requests, KeyAccess::Query, &states, false);
+    CloseStates(session, &states);
+    if (nExit != EXIT_OK)
+        return nExit;
+    WriteStoredInstance(session, states.adapters[0]);
+    return EXIT_OK;
+}
+
+int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
+{
+    DesiredRequests requests;
+    AdapterStates states;
+    const KeyAccess access = mode == DscMode::Set ? KeyAccess::QueryAndSet : KeyAccess::Query;
+    const int nExit = ReadAndPlan(session, line, requests, access, &states, true);
+    if (nExit != EXIT_OK) {
+        CloseStates(session, &states);
+        return nExit;
+    }
+    const bool bWriteFailed = mode == DscMode::Set && ApplyAdapterStates(*session.pRegistry, &states) != states.nAdapters;
+    CloseAdapterStates(*session.pRegistry, &states);
+    const AdapterState& state = states.adapters[0];
+    if (bWriteFailed) {
+        const WrittenAdapter written{state.acRegPath, &state.plan, &state.outcome};
+        return ReportFailedWrites(session, &written, 1, 0);
+    }
+    JsonWriter json(session.out, session.platform);
+    json.BeginObject();
+    // test answers with the state found, as get gives it; set and what-if
+    // with the state left.
+    if (mode == DscMode::Test)
+        WriteStoredInstanceJson(json, state.cAdapter, state.stored);
+    else
+        WriteInstanceJson(json, state.cAdapter, state.desired.set);
+    if (mode == DscMode::Test)
+        json.Key("_inDesiredState").Bool(state.plan.nWrites == 0);
+    if (mode != DscMode::Test && state.plan.nWrites != 0) {
+        // The driver reads its parameters when it starts.
+        char acComputer[COMPUTER_NAME_SIZE];
+        session.platform.ComputerName(acComputer);
+        json.Key("_restartRequired").BeginArray().BeginObject().Key("system").String(acComputer);
+        json.EndObject().EndArray();
+    }
+    json.EndObject().End();
+    WriteChangedNames(session, state.plan);
+    return EXIT_OK;
+}
+
+int DscTest(const CommandLine& line, CommandSession& session)
+{
+    return RunDscState(line, session, DscMode::Test);
+}
+
+int DscSet(const CommandLine& line, CommandSession& session)
+{
+    return RunDscState(line, session, DscMode::Set);
+}
+
+int DscWhatIf(const CommandLine& line, CommandSession& session)
+{
+    return RunDscState(line, session, DscMode::WhatIf);
+}
+
+// Every adapter whose key opens; what the engine sends is not read.
+int DscExport(const CommandLine& line, CommandSession& session)
+{
+    AdapterStates states;
+    const int nExit = ReadPresentAdapters(session, line, &states);
+    if (nExit != EXIT_OK)
+        return nExit;
+    for (std::size_t n = 0; n < states.nAdapters; ++n)
+        WriteStoredInstance(session, states.adapters[n]);
+    return EXIT_OK;
+}
+
+}  // namespace
+
+const DscOperationSpec DSC_OPERATIONS[DSC_OPERATION_COUNT] = {
+    {"get", DscGet}, {"test", DscTest}, {"set", DscSet}, {"whatif", DscWhatIf}, {"export", DscExport},
+};
+
+int RunDscCommand(const CommandLine& line, CommandSession& session)
+{
+    session.WriteErrorsAsDscJson();
+    const CommandRun pfnRun = line.pDscOperation->pfnRun;
+    // set waits for the change lock as long as the other changing commands do by default.
+    return pfnRun == DscSet ? RunHoldingChangeLock(session, line, pfnRun) : pfnRun(line, session);
+}

@@ -1,0 +1,127 @@
+// test and apply: a desired-state file against the adapters it names, every
+// set checked before anything is written, all or nothing across adapters.
+#include "console/command_line/exit_codes.h"
+#include "console/commands/adapter_reads.h"
+#include "console/commands/commands.h"
+#include "console/commands/desired_requests.h"
+#include "console/forms/json_writer.h"
+#include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
+#include "console/reports/write_report.h"
+#include "desired/adapter_states.h"
+
+namespace {
+
+// Column of the value names' old and new values in the text.
+constexpr std::size_t COLUMN_CHANGE = 19;
+
+void WriteStatesText(CommandSession& session, const AdapterStates& states, bool bWhatIf)
+{
+    Writer& out = session.out;
+    for (std::size_t n = 0; n < states.nAdapters; ++n) {
+        const AdapterState& state = states.adapters[n];
+        out.Text("Adapter ").Char(state.cAdapter).Text(": ");
+        WriteKeyName(out, state.acRegPath);
+        if (state.plan.nWrites == 0) {
+            out.Text(": as described").Line();
+            continue;
+        }
+        out.Line();
+        for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+            if (!state.plan.abWrite[i])
+                continue;
+            out.Text("  ").Text(ParameterValueName(i)).Column(COLUMN_CHANGE);
+            WriteStoredValueText(out, state.stored, state.plan, i);
+            out.Text(" -> ");
+            WriteValueText(out, state.desired.set, i);
+            out.Line();
+        }
+    }
+    std::size_t nAdapters = 0;
+    const auto nWrites = static_cast<uint32_t>(PlannedWrites(states, &nAdapters));
+    if (nWrites == 0) {
+        out.Text(bWhatIf ? "In the desired state: nothing to write." : "In the desired state: nothing was written.")
+            .Line();
+        return;
+    }
+    out.Text(bWhatIf ? "Differs: " : "Written: ").Unsigned(nWrites).Text(nWrites == 1 ? " value" : " values");
+    out.Text(" on ").Unsigned(static_cast<uint32_t>(nAdapters)).Text(nAdapters == 1 ? " adapter" : " adapters");
+    out.Text(bWhatIf ? " would be written; nothing was written." : ".").Line();
+    out.Paragraph(bWhatIf ? WHAT_IF_RESTART_TEXT : RESTART_TEXT);
+}
+
+void WriteStatesJson(CommandSession& session, const CommandLine& line, const AdapterStates& states, bool bWhatIf)
+{
+    std::size_t nAdapters = 0;
+    const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;
+    JsonWriter json(session.out, session.platform);
+    json.BeginObject().Key("computer").StringOrNull(line.pszComputer);
+    json.Key("whatIf").Bool(bWhatIf).Key("inDesiredState").Bool(!bDiffers).Key("changed").Bool(bDiffers);
+    json.Key("restartNeeded").Bool(bDiffers).Key("adapters").BeginArray();
+    for (std::size_t n = 0; n < states.nAdapters; ++n) {
+        const AdapterState& state = states.adapters[n];
+        KeyName acKey;
+        FormKeyName(state.acRegPath, acKey);
+        json.BeginObject().Key("adapter").String(&state.cAdapter, 1).Key("key").String(acKey);
+        json.Key("inDesiredState").Bool(state.plan.nWrites == 0).Key("values");
+        WriteChangesJson(json, state.stored, state.desired.set, state.plan);
+        json.EndObject();
+    }
+    json.EndArray().EndObject().End();
+}
+
+int RunDesiredState(const CommandLine& line, CommandSession& session, bool bApply)
+{
+    DesiredRequests requests;
+    int nExit = requests.Load(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    nExit = ConnectRegistry(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    RegistryAccess& registry = *session.pRegistry;
+    const bool bWrites = bApply && !line.bWhatIf;
+    const KeyAccess access = bWrites ? KeyAccess::QueryAndSet : KeyAccess::Query;
+    AdapterStates states;
+    requests.StartStates(&states);
+    std::size_t nFailed = 0;
+    ReadFailure failure{};
+    if (ReadAdapterStates(registry, access, &states, &nFailed, &failure) != RESULT_SUCCESS) {
+        CloseAdapterStates(registry, &states);
+        return ReportReadFailure(session, line, states.adapters[nFailed], failure, access);
+    }
+    nFailed = PlanAdapterStates(requests.Requests(), &states);
+    if (nFailed != states.nAdapters) {
+        CloseAdapterStates(registry, &states);
+        const AdapterState& refused = states.adapters[nFailed];
+        return ReportRefusedSet(session, line, {refused.cAdapter, refused.acRegPath, &refused.stored, true},
+                                refused.desired, " Nothing was written on any adapter.");
+    }
+    std::size_t nAdapters = 0;
+    const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;
+    nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
+    CloseAdapterStates(registry, &states);
+    if (nFailed != states.nAdapters) {
+        WrittenAdapter written[DESIRED_ADAPTER_MAX];
+        for (std::size_t n = 0; n < states.nAdapters; ++n)
+            written[n] = {states.adapters[n].acRegPath, &states.adapters[n].plan, &states.adapters[n].outcome};
+        return ReportFailedWrites(session, written, states.nAdapters, nFailed);
+    }
+    if (line.bJson)
+        WriteStatesJson(session, line, states, !bWrites);
+    else
+        WriteStatesText(session, states, !bWrites);
+    return bApply || !bDiffers ? EXIT_OK : EXIT_DIFFERS;
+}
+
+}  // namespace
+
+int RunTestCommand(const CommandLine& line, CommandSession& session)
+{
+    return RunDesiredState(line, session, false);
+}
+
+int RunApplyCommand(const CommandLine& line, CommandSession& session)
+{
+    return RunDesiredState(line, session, true);
+}

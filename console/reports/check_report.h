@@ -1,0 +1,26 @@
+#ifndef VTNETCFG_CONSOLE_REPORTS_CHECK_REPORT_H
+#define VTNETCFG_CONSOLE_REPORTS_CHECK_REPORT_H
+
+#include "console/command_line/command_session.h"
+#include "console/platform/output.h"
+#include "desired/desired_set.h"
+
+// What the failed check saw and what would pass, with the names the command
+// line uses and where each value came from, as in
+//   MTUSize 30000 (given) needs BufferSize at least 1305; BufferSize is 512 (stored)
+void WriteCheckDetail(Writer& writer, const DesiredSet& desired);
+
+// Reports a set that may not be written on one line: the failed check's
+// message and its detail, or the unreadable value and how to replace it;
+// pszAfter ends the line. The adapter's path and stored values are needed
+// for an unreadable value only. Returns EXIT_CHECK_FAILED.
+struct RefusedAdapter {
+    char cAdapter;
+    const char* pszPath;
+    const StoredParameters* pStored;
+    bool bNamed;  // the line starts with the adapter, as when a run covers several
+};
+int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
+                     const DesiredSet& desired, const char* pszAfter);
+
+#endif

@@ -1,0 +1,325 @@
+#include "console/windows/win32_console_platform.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The numbers of the fixed part of the program's own version resource.
+const VS_FIXEDFILEINFO* FixedVersionInfo()
+{
+    HRSRC hResource = FindResourceA(nullptr, MAKEINTRESOURCEA(VS_VERSION_INFO), RT_VERSION);
+    HGLOBAL hLoaded = hResource != nullptr ? LoadResource(nullptr, hResource) : nullptr;
+    const auto* pbData = static_cast<const unsigned char*>(hLoaded != nullptr ? LockResource(hLoaded) : nullptr);
+    if (pbData == nullptr)
+        return nullptr;
+    const DWORD cbData = SizeofResource(nullptr, hResource);
+    // The fixed part follows the root's key, DWORD-aligned; find it by its signature.
+    for (DWORD off = 0; off + sizeof(VS_FIXEDFILEINFO) <= cbData; off += 4) {
+        DWORD dwSignature;
+        std::memcpy(&dwSignature, pbData + off, sizeof dwSignature);
+        if (dwSignature == 0xFEEF04BDu)
+            return reinterpret_cast<const VS_FIXEDFILEINFO*>(pbData + off);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The code of the call that just failed, or this one when it left none.
+uint32_t LastErrorOr(uint32_t lFallback)
+{
+    return GetLastError() != ERROR_SUCCESS ? GetLastError() : lFallback;
+}
+
+// The code of a write that did not take all it was given.
+uint32_t WriteResult(BOOL bWritten, DWORD dwWritten, std::size_t nWanted)
+{
+    if (!bWritten)
+        return LastErrorOr(ERROR_WRITE_FAULT);
+    return dwWritten == nWanted ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+}  // namespace
+
+namespace {
+
+// The longest path the W functions take, with its terminator.
+constexpr DWORD LONG_PATH_UNITS = 32768;
+constexpr wchar_t LONG_PATH_PREFIX[] = L"\\\\?\\";
+constexpr wchar_t LONG_UNC_PREFIX[] = L"\\\\?\\UNC";
+// The longest path that needs no prefix: MAX_PATH, less the room a folder's
+// path must leave for a file name in it.
+constexpr DWORD SHORT_PATH_MAX = MAX_PATH - 12;
+
+bool StartsWith(const wchar_t* pwsz, const wchar_t* pwszStart)
+{
+    while (*pwszStart != L'\0' && *pwsz == *pwszStart) {
+        ++pwsz;
+        ++pwszStart;
+    }
+    return *pwszStart == L'\0';
+}
+
+// The path, with the suffix, as the W functions take it whatever its length:
+// made absolute, as the \\?\ prefix needs, and from SHORT_PATH_MAX on given
+// that prefix, which lifts the MAX_PATH limit on every Windows; a shorter path
+// keeps the usual form, so that its meaning does not change. A path that has
+// a prefix already is taken as it is. The caller frees *ppwszPath.
+uint32_t SystemPath(const char16_t* pwszGiven, const wchar_t* pwszSuffix, wchar_t** ppwszPath)
+{
+    const auto* pwszPath = reinterpret_cast<const wchar_t*>(pwszGiven);
+    const auto nSuffix = static_cast<DWORD>(lstrlenW(pwszSuffix));
+    auto* pwszFull = static_cast<wchar_t*>(std::malloc((LONG_PATH_UNITS + nSuffix) * sizeof(wchar_t)));
+    *ppwszPath = static_cast<wchar_t*>(
+        std::malloc((sizeof LONG_UNC_PREFIX / sizeof(wchar_t) + LONG_PATH_UNITS + nSuffix) * sizeof(wchar_t)));
+    uint32_t lReturnCode = ERROR_NOT_ENOUGH_MEMORY;
+    if (pwszFull != nullptr && *ppwszPath != nullptr) {
+        const bool bPrefixed = StartsWith(pwszPath, LONG_PATH_PREFIX) || StartsWith(pwszPath, L"\\\\.\\");
+        const DWORD nFull = bPrefixed ? static_cast<DWORD>(lstrlenW(pwszPath))
+                                      : GetFullPathNameW(pwszPath, LONG_PATH_UNITS, pwszFull, nullptr);
+        lReturnCode = nFull == 0 ? GetLastError() : nFull >= LONG_PATH_UNITS ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS;
+        if (lReturnCode == ERROR_SUCCESS) {
+            if (bPrefixed)
+                lstrcpyW(pwszFull, pwszPath);
+            lstrcatW(pwszFull, pwszSuffix);
+            const bool bLong = !bPrefixed && nFull + nSuffix >= SHORT_PATH_MAX;
+            // \\server\share becomes \\?\UNC\server\share.
+            const bool bUnc = StartsWith(pwszFull, L"\\\\");
+            lstrcpyW(*ppwszPath, !bLong ? L"" : bUnc ? LONG_UNC_PREFIX : LONG_PATH_PREFIX);
+            lstrcatW(*ppwszPath, bLong && bUnc ? pwszFull + 1 : pwszFull);
+        }
+    }
+    std::free(pwszFull);
+    if (lReturnCode != ERROR_SUCCESS) {
+        std::free(*ppwszPath);
+        *ppwszPath = nullptr;
+    }
+    return lReturnCode;
+}
+
+}  // namespace
+
+uint32_t Win32ConsolePlatform::Write(OutputStream stream, TextEncoding encoding, const char* pch, std::size_t nBytes)
+{
+    if (stream == OutputStream::File) {
+        if (m_hOutputFile == nullptr)
+            return ERROR_INVALID_HANDLE;
+        DWORD dwWritten = 0;
+        const BOOL bWritten = WriteFile(m_hOutputFile, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+        return WriteResult(bWritten, dwWritten, nBytes);
+    }
+    HANDLE hOutput = GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD dwMode = 0;
+    if (GetConsoleMode(hOutput, &dwMode))
+        return WriteConsoleText(hOutput, m_aText[stream == OutputStream::Out ? 0 : 1], encoding, pch, nBytes);
+    // Redirected: the bytes as they are.
+    DWORD dwWritten = 0;
+    const BOOL bWritten = WriteFile(hOutput, pch, static_cast<DWORD>(nBytes), &dwWritten, nullptr);
+    return WriteResult(bWritten, dwWritten, nBytes);
+}
+
+uint32_t Win32ConsolePlatform::WriteConsoleText(void* hConsole, ConsoleText& text, TextEncoding encoding,
+                                                const char* pch, std::size_t nBytes)
+{
+    text.Start(encoding, pch, nBytes, GetACP(), LeadBytes());
+    char acRun[CONSOLE_RUN_SIZE];
+    std::size_t nRun = 0;
+    uint32_t lCodePage = 0;
+    while (text.Next(acRun, &nRun, &lCodePage)) {
+        // Bytes that are no text in their code page fail the write, rather
+        // than show as something else.
+        wchar_t awchRun[CONSOLE_RUN_SIZE];
+        const int nUnits = MultiByteToWideChar(lCodePage, MB_ERR_INVALID_CHARS, acRun, static_cast<int>(nRun),
+                                               awchRun, static_cast<int>(CONSOLE_RUN_SIZE));
+        if (nUnits <= 0)
+            return LastErrorOr(ERROR_NO_UNICODE_TRANSLATION);
+        DWORD dwWritten = 0;
+        const BOOL bWritten = WriteConsoleW(hConsole, awchRun, static_cast<DWORD>(nUnits), &dwWritten, nullptr);
+        const uint32_t lReturnCode = WriteResult(bWritten, dwWritten, static_cast<std::size_t>(nUnits));
+        if (lReturnCode != ERROR_SUCCESS)
+            return lReturnCode;
+    }
+    return ERROR_SUCCESS;
+}
+
+void Win32ConsolePlatform::SystemMessage(uint32_t lCode, char (&acText)[SYSTEM_MESSAGE_SIZE])
+{
+    DWORD dwLength = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                        FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                    nullptr, lCode, 0, acText, sizeof acText, nullptr);
+    // One line: no trailing blanks or line breaks.
+    while (dwLength > 0 && static_cast<unsigned char>(acText[dwLength - 1]) <= ' ')
+        --dwLength;
+    acText[dwLength] = '\0';
+}
+
+std::size_t Win32ConsolePlatform::AnsiToUtf16(const char* pch, std::size_t nBytes, char16_t* pwch,
+                                              std::size_t nCapacity)
+{
+    if (nBytes == 0)
+        return 0;
+    const int nUnits = MultiByteToWideChar(CP_ACP, 0, pch, static_cast<int>(nBytes),
+                                           reinterpret_cast<wchar_t*>(pwch), static_cast<int>(nCapacity));
+    return nUnits > 0 ? static_cast<std::size_t>(nUnits) : 0;
+}
+
+bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits, char* pch,
+                                       std::size_t nCapacity, std::size_t* pnBytes)
+{
+    *pnBytes = 0;
+    if (nUnits == 0)
+        return true;
+    // UTF-8 holds every character, and takes neither the best-fit flag nor
+    // the question; only a surrogate without its partner has no form there.
+    const bool bUtf8 = GetACP() == CP_UTF8;
+    BOOL bUsedDefault = FALSE;
+    const int nBytes = WideCharToMultiByte(CP_ACP, bUtf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS,
+                                           reinterpret_cast<const wchar_t*>(pwch), static_cast<int>(nUnits), pch,
+                                           static_cast<int>(nCapacity), nullptr, bUtf8 ? nullptr : &bUsedDefault);
+    if (nBytes <= 0 || bUsedDefault)
+        return false;
+    *pnBytes = static_cast<std::size_t>(nBytes);
+    return true;
+}
+
+uint32_t Win32ConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity,
+                                         std::size_t* pnBytes)
+{
+    *pnBytes = 0;
+    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+    HANDLE hInput = INVALID_HANDLE_VALUE;
+    if (bStandardInput) {
+        hInput = GetStdHandle(STD_INPUT_HANDLE);
+    } else {
+        wchar_t* pwszSystemPath = nullptr;
+        const uint32_t lPathCode = SystemPath(pwszPath, L"", &pwszSystemPath);
+        if (lPathCode != ERROR_SUCCESS)
+            return lPathCode;
+        hInput = CreateFileW(pwszSystemPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD dwOpenCode = GetLastError();
+        std::free(pwszSystemPath);
+        SetLastError(dwOpenCode);
+    }
+    if (hInput == INVALID_HANDLE_VALUE || hInput == nullptr)
+        return bStandardInput ? ERROR_INVALID_HANDLE : GetLastError();
+    uint32_t lReturnCode = ERROR_SUCCESS;
+    while (*pnBytes < nCapacity) {
+        DWORD dwRead = 0;
+        if (!ReadFile(hInput, pch + *pnBytes, static_cast<DWORD>(nCapacity - *pnBytes), &dwRead, nullptr)) {
+            // A pipe whose writer is done ends so.
+            lReturnCode = GetLastError() == ERROR_BROKEN_PIPE ? ERROR_SUCCESS : GetLastError();
+            break;
+        }
+        if (dwRead == 0)
+            break;
+        *pnBytes += dwRead;
+    }
+    if (!bStandardInput)
+        CloseHandle(hInput);
+    return lReturnCode;
+}
+
+void Win32ConsolePlatform::ComputerName(char (&acName)[COMPUTER_NAME_SIZE])
+{
+    DWORD cchName = sizeof acName;
+    if (!GetComputerNameExA(ComputerNameDnsHostname, acName, &cchName))
+        acName[0] = '\0';
+}
+
+uint32_t Win32ConsolePlatform::AnsiCodePage()
+{
+    return GetACP();
+}
+
+uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)
+{
+    if (pszComputer != nullptr) {
+        char acComputer[2 + COMPUTER_NAME_SIZE] = "\\\\";
+        std::strncat(acComputer, pszComputer, sizeof acComputer - 3);
+        const uint32_t lReturnCode = m_registry.Connect(acComputer);
+        if (lReturnCode != ERROR_SUCCESS)
+            return lReturnCode;
+    }
+    *ppRegistry = &m_registry;
+    return ERROR_SUCCESS;
+}
+
+bool Win32ConsolePlatform::ReadVersion(uint32_t (&alVersion)[3])
+{
+    const VS_FIXEDFILEINFO* pInfo = FixedVersionInfo();
+    if (pInfo == nullptr)
+        return false;
+    alVersion[0] = HIWORD(pInfo->dwFileVersionMS);
+    alVersion[1] = LOWORD(pInfo->dwFileVersionMS);
+    alVersion[2] = HIWORD(pInfo->dwFileVersionLS);
+    return true;
+}
+
+bool Win32ConsolePlatform::InputIsConsole()
+{
+    // A character device that is no console, such as NUL, is input all the same.
+    HANDLE hInput = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD dwMode = 0;
+    return GetFileType(hInput) == FILE_TYPE_CHAR && GetConsoleMode(hInput, &dwMode);
+}
+
+uint32_t Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+{
+    // Beside the file, so that the move that puts it in place stays on one
+    // volume and is a rename; named for this process.
+    wchar_t awchSuffix[] = L".~00000000.tmp";
+    for (DWORD dwId = GetCurrentProcessId(), n = 9; n >= 2; --n, dwId >>= 4)
+        awchSuffix[n] = L"0123456789abcdef"[dwId & 0xFu];
+    uint32_t lReturnCode = SystemPath(pwszPath, L"", &m_pwszOutputPath);
+    if (lReturnCode == ERROR_SUCCESS)
+        lReturnCode = SystemPath(pwszPath, awchSuffix, &m_pwszTemporaryPath);
+    HANDLE hFile = INVALID_HANDLE_VALUE;
+    if (lReturnCode == ERROR_SUCCESS) {
+        hFile = CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    }
+    if (lReturnCode != ERROR_SUCCESS) {
+        std::free(m_pwszOutputPath);
+        std::free(m_pwszTemporaryPath);
+        m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
+        return lReturnCode;
+    }
+    m_hOutputFile = hFile;
+    return ERROR_SUCCESS;
+}
+
+uint32_t Win32ConsolePlatform::CloseOutputFile(bool bKeep)
+{
+    uint32_t lReturnCode = ERROR_SUCCESS;
+    if (bKeep && !FlushFileBuffers(m_hOutputFile))
+        lReturnCode = GetLastError();
+    if (!CloseHandle(m_hOutputFile) && lReturnCode == ERROR_SUCCESS)
+        lReturnCode = GetLastError();
+    m_hOutputFile = nullptr;
+    if (bKeep && lReturnCode == ERROR_SUCCESS &&
+        !MoveFileExW(m_pwszTemporaryPath, m_pwszOutputPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        lReturnCode = GetLastError();
+    if (!bKeep || lReturnCode != ERROR_SUCCESS)
+        DeleteFileW(m_pwszTemporaryPath);
+    std::free(m_pwszOutputPath);
+    std::free(m_pwszTemporaryPath);
+    m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
+    return lReturnCode;
+}
+
+bool Win32ConsolePlatform::IsFolder(const char16_t* pwszPath)
+{
+    wchar_t* pwszSystemPath = nullptr;
+    if (SystemPath(pwszPath, L"", &pwszSystemPath) != ERROR_SUCCESS)
+        return false;
+    const DWORD dwAttributes = GetFileAttributesW(pwszSystemPath);
+    std::free(pwszSystemPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}

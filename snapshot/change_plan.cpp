@@ -1,0 +1,84 @@
+#include "snapshot/change_plan.h"
+
+#include <cstring>
+
+namespace {
+
+uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
+{
+    const char* pszName = ParameterValueName(i);
+    if (!before.Present()) {
+        // Not there is what the delete was to make of it.
+        const uint32_t lReturnCode = registry.DeleteValue(hKey, pszName);
+        return lReturnCode == RESULT_FILE_NOT_FOUND ? RESULT_SUCCESS : lReturnCode;
+    }
+    const ValueBytes& held = before.AsHeld();
+    return registry.WriteValueAsHeld(hKey, pszName, before.Type(), held.Data(), held.Size());
+}
+
+// Whether the registry holds the value as it was read before the run, or at
+// least nothing of the run: a key deleted while held open holds no value.
+// A value that cannot be read for another reason counts as changed.
+bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
+{
+    ValueBytes now;
+    uint32_t lType = 0;
+    const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadValueAsHeld, hKey, ParameterValueName(i), &lType);
+    if (lReturnCode == RESULT_KEY_DELETED)
+        return true;
+    if (!before.Present())
+        return lReturnCode == RESULT_FILE_NOT_FOUND;
+    const ValueBytes& held = before.AsHeld();
+    return lReturnCode == RESULT_SUCCESS && lType == before.Type() && now.Size() == held.Size() &&
+           std::memcmp(now.Data(), held.Data(), held.Size()) == 0;
+}
+
+}  // namespace
+
+void PlanChanges(const StoredParameters& stored, const IpParameterSet& desired, ChangePlan* pPlan)
+{
+    pPlan->nWrites = 0;
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        ParameterValueForm(desired, i, &pPlan->forms[i]);
+        pPlan->abWrite[i] = !stored.values[i].Equals(pPlan->forms[i]);
+        pPlan->nWrites += pPlan->abWrite[i] ? 1 : 0;
+    }
+}
+
+void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored,
+               const ChangePlan& plan, ApplyOutcome* pOutcome)
+{
+    *pOutcome = ApplyOutcome{};
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        if (!plan.abWrite[i])
+            continue;
+        const ValueForm& form = plan.forms[i];
+        const uint32_t lReturnCode =
+            registry.WriteValue(hKey, ParameterValueName(i), form.lType, form.abData, form.lSize);
+        if (lReturnCode != RESULT_SUCCESS) {
+            pOutcome->bWriteFailed = true;
+            pOutcome->nFailedValue = i;
+            pOutcome->lWriteCode = lReturnCode;
+            // Read rather than written back at once: a write that was not
+            // made leaves nothing to put back, and a restore that fails as
+            // the write did would otherwise tell nothing.
+            pOutcome->bFailedValueChanged = !HeldAsBefore(registry, hKey, i, stored.values[i]);
+            pOutcome->abChanged[i] = pOutcome->bFailedValueChanged;
+            break;
+        }
+        pOutcome->abChanged[i] = true;
+    }
+    if (pOutcome->bWriteFailed)
+        UndoWrites(registry, hKey, stored, pOutcome);
+}
+
+void UndoWrites(RegistryAccess& registry, RegKey hKey, const StoredParameters& stored, ApplyOutcome* pOutcome)
+{
+    // The latest write first, so the key passes back through the states it came through.
+    for (std::size_t i = PARAMETER_COUNT; i-- > 0;) {
+        if (!pOutcome->abChanged[i])
+            continue;
+        pOutcome->alRestoreCode[i] = Restore(registry, hKey, i, stored.values[i]);
+        pOutcome->abChanged[i] = pOutcome->alRestoreCode[i] != RESULT_SUCCESS;
+    }
+}
