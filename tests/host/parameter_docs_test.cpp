@@ -66,7 +66,8 @@ std::vector<std::vector<std::string>> TableRows()
     while (std::getline(file, strLine)) {
         if (!bInTable) {
             bInTable = strLine == TABLE_HEADER;
-            std::getline(file, strLine);
+            if (bInTable)
+                std::getline(file, strLine);  // the line under the header
             continue;
         }
         if (strLine.empty() || strLine[0] != '|')
