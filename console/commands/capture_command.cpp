@@ -48,16 +48,10 @@ void WarnOfValuesNotHeld(CommandSession& session, const AdapterState& state)
     }
 }
 
-}  // namespace
-
-int RunCaptureCommand(const CommandLine& line, CommandSession& session)
+int WriteCapture(const CommandLine& line, CommandSession& session, Writer& out)
 {
-    DocumentOutput document(session, line);
-    int nExit = document.Open();
-    if (nExit != EXIT_OK)
-        return nExit;
     AdapterStates states;
-    nExit = ReadPresentAdapters(session, line, &states);
+    const int nExit = ReadPresentAdapters(session, line, &states);
     if (nExit != EXIT_OK)
         return nExit;
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
@@ -67,6 +61,13 @@ int RunCaptureCommand(const CommandLine& line, CommandSession& session)
                 .Text(" is captured as it is, though it fails a check: ").Text(CheckMessageText(nFailedCheck)).Line();
         WarnOfValuesNotHeld(session, states.adapters[n]);
     }
-    WriteCapturedFile(session, document.Out(), states);
-    return document.Finish();
+    WriteCapturedFile(session, out, states);
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int RunCaptureCommand(const CommandLine& line, CommandSession& session)
+{
+    return RunDocumentCommand(line, session, WriteCapture);
 }

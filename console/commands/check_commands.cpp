@@ -27,15 +27,13 @@ int RunCheckCommand(const CommandLine& line, CommandSession& session)
     return EXIT_OK;
 }
 
-int RunExportCommand(const CommandLine& line, CommandSession& session)
+namespace {
+
+int WriteExport(const CommandLine& line, CommandSession& session, Writer& out)
 {
-    DocumentOutput document(session, line);
-    int nExit = document.Open();
-    if (nExit != EXIT_OK)
-        return nExit;
     AdapterKey key;
     StoredParameters stored;
-    nExit = QueryAdapterValues(session, line, &key, &stored);
+    const int nExit = QueryAdapterValues(session, line, &key, &stored);
     if (nExit != EXIT_OK)
         return nExit;
     DesiredSet effective;
@@ -51,6 +49,13 @@ int RunExportCommand(const CommandLine& line, CommandSession& session)
     }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(document.Out(), key.acRegPath, stored.effective, session.platform.LeadBytes());
-    return document.Finish();
+    WriteRegFile(out, key.acRegPath, stored.effective, session.platform.LeadBytes());
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int RunExportCommand(const CommandLine& line, CommandSession& session)
+{
+    return RunDocumentCommand(line, session, WriteExport);
 }

@@ -2,6 +2,40 @@
 
 #include "console/command_line/exit_codes.h"
 
+namespace {
+
+// Where a command writes its document.
+class DocumentOutput {
+public:
+    DocumentOutput(CommandSession& session, const CommandLine& line)
+        : m_session(session), m_line(line), m_file(session.platform, OutputStream::File)
+    {
+    }
+    DocumentOutput(const DocumentOutput&) = delete;
+    DocumentOutput& operator=(const DocumentOutput&) = delete;
+    // An output file that was not finished is removed.
+    ~DocumentOutput();
+
+    // Opens the output file, if any, before anything is read, so that a
+    // path that cannot be written fails first. Returns EXIT_OK, or reports
+    // and returns EXIT_OTHER_FAILURE.
+    int Open();
+
+    Writer& Out() { return m_line.pwszOut != nullptr ? m_file : m_session.out; }
+
+    // Puts the whole document in place of the output file. Returns EXIT_OK,
+    // or reports and returns EXIT_OTHER_FAILURE, any earlier file unchanged.
+    int Finish();
+
+private:
+    int ReportFailure(uint32_t lCode);
+
+    CommandSession& m_session;
+    const CommandLine& m_line;
+    Writer m_file;
+    bool m_bOpen = false;
+};
+
 DocumentOutput::~DocumentOutput()
 {
     if (m_bOpen)
@@ -39,4 +73,15 @@ int DocumentOutput::ReportFailure(uint32_t lCode)
                                      ? FOLDER_TEXT
                                      : "no earlier file of that name was changed");
     return EXIT_OTHER_FAILURE;
+}
+
+}  // namespace
+
+int RunDocumentCommand(const CommandLine& line, CommandSession& session, DocumentCommand write)
+{
+    DocumentOutput document(session, line);
+    int nExit = document.Open();
+    if (nExit == EXIT_OK)
+        nExit = write(line, session, document.Out());
+    return nExit == EXIT_OK ? document.Finish() : nExit;
 }
