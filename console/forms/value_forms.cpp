@@ -218,9 +218,12 @@ void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const 
         writer.Text(" (absent)");
     else if (!IsStoredReadably(stored, i))
         writer.Text(" (unreadable)");
-    else if (value.Type() != plan.forms[i].lType)
-        writer.Text(" (").Text(TypeName(value.Type(), acOther)).Text(")");
-    else if (!value.HeldAsRead())
+    else if (value.Type() != plan.forms[i].lType) {
+        writer.Text(" (").Text(TypeName(value.Type(), acOther));
+        if (!value.HeldAsRead())
+            writer.Text(", ").Text(HELD_BEYOND_ANSI_TEXT);
+        writer.Text(")");
+    } else if (!value.HeldAsRead())
         writer.Text(" (").Text(HELD_BEYOND_ANSI_TEXT).Text(")");
 }
 

@@ -50,14 +50,21 @@ void DescribeValueProblem(const StoredParameters& stored, std::size_t i, char (&
     ValueForm form;
     ParameterValueForm(stored.effective, i, &form);
     char acOther[16];
-    if (stored.problems[i] != ValueProblem::None)
+    if (stored.problems[i] != ValueProblem::None) {
         problems.Add(UnreadableText(stored.problems[i]));
-    else if (value.Type() != form.lType)
-        problems.Add("stored as ", TypeName(value.Type(), acOther));
-    else if (!value.HeldAsRead())
-        problems.Add(HELD_BEYOND_ANSI_TEXT);
-    else if (!value.Equals(form))
-        problems.Add(std::memchr(value.AnsiData(), '\0', value.AnsiSize()) == nullptr ? "no terminator" : "wrong size");
+    } else {
+        // A string of another type may hold characters beyond the code page
+        // as well: both are said, so that what it reads as is never taken
+        // for what it holds.
+        const bool bOtherType = value.Type() != form.lType;
+        if (bOtherType)
+            problems.Add("stored as ", TypeName(value.Type(), acOther));
+        if (!value.HeldAsRead())
+            problems.Add(HELD_BEYOND_ANSI_TEXT);
+        else if (!bOtherType && !value.Equals(form))
+            problems.Add(std::memchr(value.AnsiData(), '\0', value.AnsiSize()) == nullptr ? "no terminator"
+                                                                                             : "wrong size");
+    }
     if (!IsStoredReadably(stored, i))
         return;
     for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n) {

@@ -146,6 +146,11 @@ const HeldNameCase HELD_NAMES[] = {
      "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
      "\"problem\":\"stored as REG_EXPAND_SZ\"",
      false},
+    // Another type does not hide what the code page cannot hold.
+    {"ExpandSzBeyondTheCodePage", true, {VALUE_TYPE_EXPAND_SZ, Utf16Bytes(NAME_BEYOND)},
+     "\"value\":\"NODE-\?\?\?-0123456\",\"stored\":true,\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
+     "\"problem\":\"stored as REG_EXPAND_SZ, beyond ANSI\"",
+     true},
     {"LatinAsWritten", false, {VALUE_TYPE_SZ, Bytes("\xc9" "COLE-ADAPTER-01")},
      "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
      "\"problem\":null",
