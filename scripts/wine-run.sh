@@ -11,22 +11,25 @@ if [ -z "${WINEPREFIX:-}" ] || [ "$WINEPREFIX" = "$HOME/.wine" ]; then
     echo "wine-run.sh: WINEPREFIX must name a throwaway test prefix" >&2
     exit 2
 fi
-# Wine reports a start that failed on standard output, so that is kept back
-# too when it is a pipe or a file; a device (a terminal, /dev/full) is the
-# program's own to see.
+# Wine reports a start that failed on standard output, so a copy of that is
+# kept when it is a pipe or a file; it still reaches its reader as it comes,
+# as a reader may answer it line by line. A device (a terminal, /dev/full)
+# is the program's own to see.
 out=$(mktemp)
 err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+code=$(mktemp)
+trap 'rm -f "$out" "$err" "$code"' EXIT
 for attempt in 1 2 3; do
-    status=0
+    : >"$out"
     if [ -p /dev/stdout ] || [ -f /dev/stdout ]; then
-        wine "$@" >"$out" 2>"$err" || status=$?
+        { status=0; wine "$@" 2>"$err" || status=$?; echo "$status" >"$code"; } | tee "$out"
+        status=$(cat "$code")
     else
+        status=0
         wine "$@" 2>"$err" || status=$?
     fi
     if [ "$status" -eq 0 ] || [ "$attempt" -eq 3 ] ||
         { [ "$status" -ne 139 ] && ! grep -q '^ShellExecuteEx failed' "$out" "$err"; }; then
-        cat "$out"
         cat "$err" >&2
         exit "$status"
     fi
