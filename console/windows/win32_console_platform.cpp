@@ -187,6 +187,13 @@ bool Win32ConsolePlatform::Utf16ToAnsi(const char16_t* pwch, std::size_t nUnits,
     return true;
 }
 
+namespace {
+
+// The most one ReadFile of an input asks for.
+constexpr std::size_t READ_PIECE_BYTES = 64 * 1024;
+
+}  // namespace
+
 uint32_t Win32ConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity,
                                          std::size_t* pnBytes)
 {
@@ -211,7 +218,10 @@ uint32_t Win32ConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, st
     uint32_t lReturnCode = ERROR_SUCCESS;
     while (*pnBytes < nCapacity) {
         DWORD dwRead = 0;
-        if (!ReadFile(hInput, pch + *pnBytes, static_cast<DWORD>(nCapacity - *pnBytes), &dwRead, nullptr)) {
+        // In pieces: Wine makes a read into a buffer of megabytes cost
+        // milliseconds more, however little the file holds.
+        const std::size_t nAsk = nCapacity - *pnBytes < READ_PIECE_BYTES ? nCapacity - *pnBytes : READ_PIECE_BYTES;
+        if (!ReadFile(hInput, pch + *pnBytes, static_cast<DWORD>(nAsk), &dwRead, nullptr)) {
             // A pipe whose writer is done ends so.
             lReturnCode = GetLastError() == ERROR_BROKEN_PIPE ? ERROR_SUCCESS : GetLastError();
             break;
