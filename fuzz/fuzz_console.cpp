@@ -197,6 +197,18 @@ bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
     return !bAny || names(i);
 }
 
+// Whether the quoted text stands in the output as a value, not as the
+// "adapter" member of a JSON document, which quotes the adapter's character.
+bool ShownAsValue(const std::string& strOut, const std::string& strQuoted)
+{
+    constexpr const char* ADAPTER_MEMBER = "\"adapter\":";
+    const std::size_t nMember = std::char_traits<char>::length(ADAPTER_MEMBER);
+    for (std::size_t n = strOut.find(strQuoted); n != std::string::npos; n = strOut.find(strQuoted, n + 1))
+        if (n < nMember || strOut.compare(n - nMember, nMember, ADAPTER_MEMBER) != 0)
+            return true;
+    return false;
+}
+
 // show and list give a node name held beyond the code page as what it reads
 // as, marked: "beyond ANSI", or list's '!' right after it. Only names that no
 // key holds exactly are looked for, and only where they appear in quotes.
@@ -217,7 +229,7 @@ void RequireBeyondMarked(MemoryRegistry& memory, const std::vector<std::string>&
     }
     for (const std::string& strRead : beyond) {
         const std::string strQuoted = "\"" + strRead + "\"";
-        if (strRead.empty() || exact.count(strRead) != 0 || strOut.find(strQuoted) == std::string::npos)
+        if (strRead.empty() || exact.count(strRead) != 0 || !ShownAsValue(strOut, strQuoted))
             continue;
         FUZZ_REQUIRE(strOut.find("beyond ANSI") != std::string::npos ||
                      strOut.find(strQuoted + "!") != std::string::npos);
