@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -197,15 +198,21 @@ bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
     return !bAny || names(i);
 }
 
-// Whether the quoted text stands in the output as a value, not as the
-// "adapter" member of a JSON document, which quotes the adapter's character.
+// Whether the quoted text stands in the output as a value of its own: not
+// as the "adapter" member of a JSON document, which quotes the adapter's
+// character, and not inside a longer name that holds quotes itself.
 bool ShownAsValue(const std::string& strOut, const std::string& strQuoted)
 {
     constexpr const char* ADAPTER_MEMBER = "\"adapter\":";
     const std::size_t nMember = std::char_traits<char>::length(ADAPTER_MEMBER);
-    for (std::size_t n = strOut.find(strQuoted); n != std::string::npos; n = strOut.find(strQuoted, n + 1))
-        if (n < nMember || strOut.compare(n - nMember, nMember, ADAPTER_MEMBER) != 0)
+    for (std::size_t n = strOut.find(strQuoted); n != std::string::npos; n = strOut.find(strQuoted, n + 1)) {
+        const std::size_t nEnd = n + strQuoted.size();
+        const bool bAdapter = n >= nMember && strOut.compare(n - nMember, nMember, ADAPTER_MEMBER) == 0;
+        const bool bWhole = (n == 0 || strOut[n - 1] == ' ' || strOut[n - 1] == ':') &&
+                            (nEnd == strOut.size() || std::strchr(" !*,}\r\n", strOut[nEnd]) != nullptr);
+        if (!bAdapter && bWhole)
             return true;
+    }
     return false;
 }
 
