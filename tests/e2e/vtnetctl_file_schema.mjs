@@ -47,19 +47,19 @@ function importLines(name, lines) {
 function schemaProblems(document) {
     return validate(document) ? "" : JSON.stringify(validate.errors, null, 1);
 }
-// vtnetctl test of these bytes as a file: its exit code and standard error.
+// vtnetctl test of these bytes as a file: its exit code and what it wrote.
 let files = 0;
 function toolTest(text) {
     const path = join(temp, `file${++files}.json`);
     writeFileSync(path, text);
     const result = wine([vtnetctl, "test", windowsPath(path)]);
-    return { status: result.status, stderr: result.stderr.toString("utf8") };
+    return { status: result.status, output: `stdout: ${result.stdout}, stderr: ${result.stderr}` };
 }
 // Admitted by the schema, and read by the tool to one of the exit codes given.
 function expectAdmitted(what, text, exitCodes) {
     assert.equal(schemaProblems(JSON.parse(text)), "", what);
     const tested = toolTest(text);
-    assert.ok(exitCodes.includes(tested.status), `${what}: test exit ${tested.status}: ${tested.stderr}`);
+    assert.ok(exitCodes.includes(tested.status), `${what}: test exit ${tested.status}, ${tested.output}`);
 }
 
 // Every ```json block of the desired-state document, as written: whole
@@ -140,7 +140,7 @@ try {
     ]) {
         assert.notEqual(schemaProblems(JSON.parse(text)), "", `the schema admits ${what}`);
         const tested = toolTest(text);
-        assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.stderr}`);
+        assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.output}`);
     }
     console.log(`${schemaPath}: admits two captures and ${examples.length} files of ${docPath}, ` +
                 "refuses what the tool refuses");
