@@ -25,16 +25,36 @@ uint32_t ReadAdapterStates(RegistryAccess& registry, KeyAccess access, AdapterSt
     return RESULT_SUCCESS;
 }
 
+namespace {
+
+Refusal PlanAdapterState(const ValueRequest& request, AdapterState* pState)
+{
+    BuildDesiredSet(request, pState->stored, &pState->desired);
+    if (!MayBeWritten(pState->desired)) {
+        DesiredSet own;
+        BuildDesiredSet(request, &own);
+        if (!MayBeWritten(own))
+            return Refusal::OfRequest;
+    }
+    // The request's own name passed its check, so the set holds every value.
+    PlanChanges(pState->stored, pState->desired.set, &pState->plan);
+    return MayBeWritten(pState->desired) || pState->plan.nWrites == 0 ? Refusal::None : Refusal::ByStored;
+}
+
+}  // namespace
+
 std::size_t PlanAdapterStates(const ValueRequest* pRequests, AdapterStates* pStates)
 {
+    std::size_t nRefused = pStates->nAdapters;
     for (std::size_t n = 0; n < pStates->nAdapters; ++n) {
         AdapterState& state = pStates->adapters[n];
-        BuildDesiredSet(pRequests[n], state.stored, &state.desired);
-        if (!MayBeWritten(state.desired))
+        state.refusal = PlanAdapterState(pRequests[n], &state);
+        if (state.refusal == Refusal::OfRequest)
             return n;
-        PlanChanges(state.stored, state.desired.set, &state.plan);
+        if (state.refusal == Refusal::ByStored && nRefused == pStates->nAdapters)
+            nRefused = n;
     }
-    return pStates->nAdapters;
+    return nRefused;
 }
 
 std::size_t ApplyAdapterStates(RegistryAccess& registry, AdapterStates* pStates)

@@ -11,6 +11,17 @@
 #include "snapshot/change_plan.h"
 #include "snapshot/stored_values.h"
 
+// Why an adapter's set may not be written.
+enum class Refusal : unsigned char {
+    None,
+    // The request's own values, with the defaults for those it leaves out,
+    // fail a check: it is wrong whatever an adapter holds.
+    OfRequest,
+    // What the adapter holds stands in the way of a set that would change
+    // it: a value the set fails a check with, or one it cannot read exactly.
+    ByStored,
+};
+
 // One adapter that a desired state names: its key, open for the run, its
 // values as stored, the set wanted and the writes that set takes.
 struct AdapterState {
@@ -19,6 +30,9 @@ struct AdapterState {
     RegKey hKey = NO_KEY;
     StoredParameters stored;
     DesiredSet desired;
+    Refusal refusal = Refusal::None;
+    // For a set refused ByStored, the writes it would take once the request
+    // names the value in the way; none for one refused OfRequest.
     ChangePlan plan = {};
     ApplyOutcome outcome = {};  // of the writes, once applied
 };
@@ -45,8 +59,11 @@ uint32_t ReadAdapterState(RegistryAccess& registry, KeyAccess access, AdapterSta
 uint32_t ReadAdapterStates(RegistryAccess& registry, KeyAccess access, AdapterStates* pStates,
                            std::size_t* pnFailed, ReadFailure* pFailure);
 
-// Each adapter's request applied to what it holds, then its plan. Returns
-// the index of the first adapter whose set may not be written, or nAdapters.
+// Each adapter's request applied to what it holds, then its plan. A set
+// that fails a check or meets a value it cannot read is refused; but not one
+// that would write nothing, since the adapter then holds what is asked.
+// Returns the index of the first adapter refused OfRequest, or else of the
+// first refused ByStored, or nAdapters.
 std::size_t PlanAdapterStates(const ValueRequest* pRequests, AdapterStates* pStates);
 
 // The writes of every adapter in turn, only after every set was planned.

@@ -26,7 +26,7 @@ enum class ValueOrigin : unsigned char {
 
 // The set a request asks for, and whether it may be written.
 struct DesiredSet {
-    IpParameterSet set;  // its node name only when the checks pass
+    IpParameterSet set;  // its node name only when that fits NODE_NAME_SIZE
     const char* pszNodeName;
     ValueOrigin origins[PARAMETER_COUNT];
     // A value stored in a form that cannot be read, or a string beyond the

@@ -18,12 +18,14 @@ struct ParameterTexts {
 constexpr int CHECKS_PASSED = 0;
 
 // One of the six checks: the string ID and text of its message, the value
-// it belongs to (by its index in the five), what is wrong with that value
-// when it fails, in a few words, and the rule itself.
+// it belongs to (by its index in the five), the other value its rule reads
+// (PARAMETER_COUNT for none), what is wrong with the value when it fails, in
+// a few words, and the rule itself.
 struct ParameterCheck {
     int nStringId;
     const char* pszMessage;
     std::size_t iValue;
+    std::size_t iOther;
     const char* pszProblem;
     bool (*pfnPasses)(const IpParameterSet& set, uint32_t lNodeNameCount);
 };

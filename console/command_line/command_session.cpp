@@ -52,7 +52,7 @@ void CommandSession::WriteDscErrorLine()
         --nText;
     Writer line(platform, OutputStream::Err);
     JsonWriter json(line, platform);
-    json.BeginObject().Key("error").String(m_pchDscErrors, nText).EndObject().End();
+    json.BeginObject().Key(m_pszDscLevel).String(m_pchDscErrors, nText).EndObject().End();
 }
 
 Writer& CommandSession::Error()

@@ -28,6 +28,9 @@ public:
     // The errors from here on are written as DSC's one JSON line, when the
     // session ends.
     void WriteErrorsAsDscJson();
+    // What the lines gathered for DSC say is a warning after all, written as
+    // {"warn": "..."}, which the engine shows as such beside a success.
+    void MakeDscLineAWarning() { m_pszDscLevel = "warn"; }
 
     // Starts an error line: with the program's name, in text lines.
     Writer& Error();
@@ -42,10 +45,12 @@ public:
 
 private:
     uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
-    // The one JSON line {"error": "..."}; nothing when there was no error.
+    // The one JSON line {"error": "..."}, or its warning; nothing when there
+    // was no error.
     void WriteDscErrorLine();
 
     bool m_bDscErrors = false;
+    const char* m_pszDscLevel = "error";
     char* m_pchDscErrors = nullptr;
     std::size_t m_nDscErrors = 0;
     std::size_t m_nDscErrorsCapacity = 0;

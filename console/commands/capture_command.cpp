@@ -1,7 +1,8 @@
 // capture: the desired-state file that describes this machine's adapters as
 // they are, each value as a save would store it. What the file cannot say
 // exactly is said on standard error, so that nobody takes the file for more
-// than it is: a value left out, and an absent value that apply will store.
+// than it is: a value left out, and an absent value, which apply will store
+// with the default the checks used.
 #include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
 #include "console/commands/commands.h"
@@ -9,6 +10,7 @@
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/forms/value_problems.h"
+#include "console/reports/drift_report.h"
 #include "desired/adapter_states.h"
 #include "params/parameter_checks.h"
 #include "params/parameter_table.h"
@@ -31,7 +33,6 @@ void WriteCapturedFile(CommandSession& session, Writer& out, const AdapterStates
 // A warning line for each value that is left out or absent.
 void WarnOfValuesNotHeld(CommandSession& session, const AdapterState& state)
 {
-    const IpParameterSet defaults = DefaultParameterSet();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         const char* pszInexact = InexactText(state.stored, i);
         if (pszInexact == nullptr && state.stored.values[i].Present())
@@ -42,9 +43,9 @@ void WarnOfValuesNotHeld(CommandSession& session, const AdapterState& state)
             err.Text(" is left out, since it cannot be given as stored: ").Text(pszInexact).Line();
             continue;
         }
-        err.Text(" is absent: the file gives its default, ");
-        WriteValueText(err, defaults, i);
-        err.Text(", which apply will store").Line();
+        err.Text(" is ");
+        WriteAbsentText(err, i);
+        err.Text(", which the file gives").Line();
     }
 }
 

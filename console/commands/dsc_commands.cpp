@@ -8,18 +8,21 @@
 #include "console/commands/desired_requests.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
-#include "console/reports/check_report.h"
+#include "console/reports/drift_report.h"
 #include "console/reports/write_report.h"
 #include "desired/adapter_states.h"
 
 namespace {
 
-enum class DscMode { Test, WhatIf, Set };
+enum class DscMode { Get, Test, WhatIf, Set };
 
-// The instance's one adapter, read with the access the mode needs and planned.
-int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequests& requests, KeyAccess access,
-                AdapterStates* pStates, bool bPlan)
+// The instance's one adapter, read with the access the mode needs and, but
+// for get, planned. test reports what stands in the way on the adapter as a
+// difference; only an instance wrong whatever an adapter holds is refused.
+int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequests& requests, DscMode mode,
+                AdapterStates* pStates)
 {
+    const KeyAccess access = mode == DscMode::Set ? KeyAccess::QueryAndSet : KeyAccess::Query;
     int nExit = requests.LoadInstance(session);
     if (nExit != EXIT_OK)
         return nExit;
@@ -32,10 +35,11 @@ int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequest
     if (ReadAdapterStates(*session.pRegistry, access, pStates, &nFailed, &failure) != RESULT_SUCCESS)
         return ReportReadFailure(session, line, pStates->adapters[0], failure, access);
     const AdapterState& state = pStates->adapters[0];
-    if (bPlan && PlanAdapterStates(requests.Requests(), pStates) != pStates->nAdapters)
-        return ReportRefusedSet(session, line, {state.cAdapter, state.acRegPath, &state.stored, false}, state.desired,
+    if (mode == DscMode::Get || PlanAdapterStates(requests.Requests(), pStates) == pStates->nAdapters ||
+        (mode == DscMode::Test && state.refusal == Refusal::ByStored))
+        return EXIT_OK;
+    return ReportRefusedAdapter(session, line, state, requests.Requests()[0], RequestForm::Instance,
                                 " Nothing was written.");
-    return EXIT_OK;
 }
 
 // The names of the values the plan writes, as the second line of test, set
@@ -70,7 +74,7 @@ int DscGet(const CommandLine& line, CommandSession& session)
 {
     DesiredRequests requests;
     AdapterStates states;
-    const int nExit = ReadAndPlan(session, line, requests, KeyAccess::Query, &states, false);
+    const int nExit = ReadAndPlan(session, line, requests, DscMode::Get, &states);
     CloseStates(session, &states);
     if (nExit != EXIT_OK)
         return nExit;
@@ -82,8 +86,7 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
 {
     DesiredRequests requests;
     AdapterStates states;
-    const KeyAccess access = mode == DscMode::Set ? KeyAccess::QueryAndSet : KeyAccess::Query;
-    const int nExit = ReadAndPlan(session, line, requests, access, &states, true);
+    const int nExit = ReadAndPlan(session, line, requests, mode, &states);
     if (nExit != EXIT_OK) {
         CloseStates(session, &states);
         return nExit;
@@ -114,6 +117,11 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
     }
     json.EndObject().End();
     WriteChangedNames(session, state.plan);
+    // The engine takes any exit but 0 for a failed test, and shows a warning.
+    if (state.refusal == Refusal::ByStored) {
+        session.MakeDscLineAWarning();
+        WriteDriftText(session.Error().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
+    }
     return EXIT_OK;
 }
 

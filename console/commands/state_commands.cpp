@@ -6,7 +6,7 @@
 #include "console/commands/desired_requests.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
-#include "console/reports/check_report.h"
+#include "console/reports/drift_report.h"
 #include "console/reports/write_report.h"
 #include "desired/adapter_states.h"
 
@@ -14,6 +14,15 @@ namespace {
 
 // Column of the value names' old and new values in the text.
 constexpr std::size_t COLUMN_CHANGE = 19;
+
+// How many adapters stand in the way of a set that test found differs.
+std::size_t RefusedAdapters(const AdapterStates& states)
+{
+    std::size_t nRefused = 0;
+    for (std::size_t n = 0; n < states.nAdapters; ++n)
+        nRefused += states.adapters[n].refusal == Refusal::ByStored ? 1 : 0;
+    return nRefused;
+}
 
 void WriteStatesText(CommandSession& session, const AdapterStates& states, bool bWhatIf)
 {
@@ -31,14 +40,29 @@ void WriteStatesText(CommandSession& session, const AdapterStates& states, bool 
             if (!state.plan.abWrite[i])
                 continue;
             out.Text("  ").Text(ParameterValueName(i)).Column(COLUMN_CHANGE);
-            WriteStoredValueText(out, state.stored, state.plan, i);
-            out.Text(" -> ");
-            WriteValueText(out, state.desired.set, i);
+            if (StoresAbsentDefault(state, i)) {
+                WriteAbsentText(out, i);
+            } else {
+                WriteStoredValueText(out, state.stored, state.plan, i);
+                out.Text(" -> ");
+                WriteValueText(out, state.desired.set, i);
+            }
             out.Line();
         }
+        if (state.refusal == Refusal::ByStored)
+            WriteDriftText(out, state, RequestForm::FileEntry);
     }
     std::size_t nAdapters = 0;
     const auto nWrites = static_cast<uint32_t>(PlannedWrites(states, &nAdapters));
+    const std::size_t nRefused = RefusedAdapters(states);
+    if (nRefused != 0) {
+        out.Text("Differs: apply refuses the file as it stands, for ").Text(nRefused == 1 ? "adapter " : "adapters ");
+        for (std::size_t n = 0, nListed = 0; n < states.nAdapters; ++n)
+            if (states.adapters[n].refusal == Refusal::ByStored)
+                out.Text(nListed++ == 0 ? "" : ", ").Char(states.adapters[n].cAdapter);
+        out.Text("; nothing was written.").Line();
+        return;
+    }
     if (nWrites == 0) {
         out.Text(bWhatIf ? "In the desired state: nothing to write." : "In the desired state: nothing was written.")
             .Line();
@@ -54,10 +78,12 @@ void WriteStatesJson(CommandSession& session, const CommandLine& line, const Ada
 {
     std::size_t nAdapters = 0;
     const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;
+    // A refused adapter keeps apply from writing anything, on any adapter.
+    const bool bChanges = bDiffers && RefusedAdapters(states) == 0;
     JsonWriter json(session.out, session.platform);
     json.BeginObject().Key("computer").StringOrNull(line.pszComputer);
-    json.Key("whatIf").Bool(bWhatIf).Key("inDesiredState").Bool(!bDiffers).Key("changed").Bool(bDiffers);
-    json.Key("restartNeeded").Bool(bDiffers).Key("adapters").BeginArray();
+    json.Key("whatIf").Bool(bWhatIf).Key("inDesiredState").Bool(!bDiffers).Key("changed").Bool(bChanges);
+    json.Key("restartNeeded").Bool(bChanges).Key("adapters").BeginArray();
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
         const AdapterState& state = states.adapters[n];
         KeyName acKey;
@@ -65,6 +91,8 @@ void WriteStatesJson(CommandSession& session, const CommandLine& line, const Ada
         json.BeginObject().Key("adapter").String(&state.cAdapter, 1).Key("key").String(acKey);
         json.Key("inDesiredState").Bool(state.plan.nWrites == 0).Key("values");
         WriteChangesJson(json, state.stored, state.desired.set, state.plan);
+        if (state.refusal == Refusal::ByStored)
+            WriteDriftJson(json.Key("refused"), state);
         json.EndObject();
     }
     json.EndArray().EndObject().End();
@@ -90,12 +118,13 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
         CloseAdapterStates(registry, &states);
         return ReportReadFailure(session, line, states.adapters[nFailed], failure, access);
     }
+    // test reports what stands in the way on an adapter as a difference;
+    // only a file wrong whatever an adapter holds is refused.
     nFailed = PlanAdapterStates(requests.Requests(), &states);
-    if (nFailed != states.nAdapters) {
+    if (nFailed != states.nAdapters && (bApply || states.adapters[nFailed].refusal == Refusal::OfRequest)) {
         CloseAdapterStates(registry, &states);
-        const AdapterState& refused = states.adapters[nFailed];
-        return ReportRefusedSet(session, line, {refused.cAdapter, refused.acRegPath, &refused.stored, true},
-                                refused.desired, " Nothing was written on any adapter.");
+        return ReportRefusedAdapter(session, line, states.adapters[nFailed], requests.Requests()[nFailed],
+                                    RequestForm::FileEntry, " Nothing was written on any adapter.");
     }
     std::size_t nAdapters = 0;
     const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;

@@ -21,8 +21,9 @@ const char* OriginText(ValueOrigin origin)
     return "stored";
 }
 
-// NAME VALUE (origin), or NAME is VALUE (origin)
-void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, const char* pszVerb = " ")
+}  // namespace
+
+void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, const char* pszVerb)
 {
     writer.Text(ParameterValueName(i)).Text(pszVerb);
     if (!IsNumber(i))
@@ -31,8 +32,6 @@ void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, co
         writer.Unsigned(NumberOf(desired.set, i));
     writer.Text(" (").Text(OriginText(desired.origins[i])).Char(')');
 }
-
-}  // namespace
 
 void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
 {
@@ -67,6 +66,19 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
     writer.Text(" must be ").Unsigned(info.lMin).Text(" to ").Unsigned(info.lMax);
 }
 
+void WriteInexactForm(Writer& writer, const StoredParameters& stored, std::size_t i)
+{
+    const StoredValue& value = stored.values[i];
+    char acOther[16];
+    writer.Text("stored as ").Text(TypeName(value.Type(), acOther));
+    if (stored.problems[i] == ValueProblem::None) {
+        writer.Text(" with characters beyond the ANSI code page");
+        return;
+    }
+    writer.Text(" of ").Unsigned(value.AnsiSize()).Text(value.AnsiSize() == 1 ? " byte, " : " bytes, ");
+    writer.Text(UnreadableText(stored.problems[i]));
+}
+
 int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
                      const DesiredSet& desired, const char* pszAfter)
 {
@@ -75,23 +87,16 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ref
         err.Text("adapter ").Char(adapter.cAdapter).Text(": ");
     const std::size_t i = desired.nUnreadable;
     if (i == PARAMETER_COUNT) {
-        err.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
+        err.Text(adapter.pszCause).Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
         WriteCheckDetail(err, desired);
         err.Char('.').Text(pszAfter).Line();
         return EXIT_CHECK_FAILED;
     }
-    const StoredValue& value = adapter.pStored->values[i];
-    const ValueProblem problem = adapter.pStored->problems[i];
-    char acOther[16];
     err.Text(ParameterValueName(i)).Text(" under ");
     WriteKeyName(err, adapter.pszPath);
-    err.Text(" is stored as ").Text(TypeName(value.Type(), acOther));
-    if (problem != ValueProblem::None) {
-        err.Text(" of ").Unsigned(value.AnsiSize()).Text(value.AnsiSize() == 1 ? " byte, " : " bytes, ");
-        err.Text(UnreadableText(problem)).Text(", so only its default");
-    } else {
-        err.Text(" with characters beyond the ANSI code page, so only what it reads as");
-    }
+    err.Text(" is ");
+    WriteInexactForm(err, *adapter.pStored, i);
+    err.Text(adapter.pStored->problems[i] != ValueProblem::None ? ", so only its default" : ", so only what it reads as");
     err.Text(" could be written over it: name it to replace it, as in ");
     err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
     err.Text(ParameterValueName(i));

@@ -5,10 +5,18 @@
 #include "console/platform/output.h"
 #include "desired/desired_set.h"
 
+// NAME VALUE (origin), or with pszVerb " is ": NAME is VALUE (origin)
+void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, const char* pszVerb = " ");
+
 // What the failed check saw and what would pass, with the names the command
 // line uses and where each value came from, as in
 //   MTUSize 30000 (given) needs BufferSize at least 1305; BufferSize is 512 (stored)
 void WriteCheckDetail(Writer& writer, const DesiredSet& desired);
+
+// How value i is stored where it cannot be read exactly, as in
+//   stored as REG_QWORD of 8 bytes, wrong size
+//   stored as REG_SZ with characters beyond the ANSI code page
+void WriteInexactForm(Writer& writer, const StoredParameters& stored, std::size_t i);
 
 // Reports a set that may not be written on one line: the failed check's
 // message and its detail, or the unreadable value and how to replace it;
@@ -19,6 +27,7 @@ struct RefusedAdapter {
     const char* pszPath;
     const StoredParameters* pStored;
     bool bNamed;  // the line starts with the adapter, as when a run covers several
+    const char* pszCause = "";  // before a failed check's message
 };
 int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
                      const DesiredSet& desired, const char* pszAfter);

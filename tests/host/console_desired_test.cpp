@@ -111,8 +111,9 @@ const RefusalCase REFUSALS[] = {
      EXIT_USAGE, "holds U+0000", false},
     {"CheckFailsOnTheLastAdapter", R"({"adapters": [{"adapter": "1", "MTUSize": 9000},
         {"adapter": "2", "HeaderSplitSize": 4096}]})",
-     EXIT_CHECK_FAILED, "vtnetctl: adapter 2: Header Split Size out of range (must be at least 24 and < Buffer Size): "
-                        "HeaderSplitSize 4096 (given) must be 0, or 24 to 2047 with BufferSize 2048 (stored). "
+     EXIT_CHECK_FAILED, "vtnetctl: adapter 2: its entry fails a check with the defaults for the values it leaves out: "
+                        "Header Split Size out of range (must be at least 24 and < Buffer Size): "
+                        "HeaderSplitSize 4096 (given) must be 0, or 24 to 4095 with BufferSize 4096 (default). "
                         "Nothing was written on any adapter.", true},
     {"KeyMissingOnOneAdapter", R"({"adapters": [{"adapter": "1", "MTUSize": 9000}, {"adapter": "4", "MTUSize": 9000}]})",
      EXIT_NOT_READABLE, "vtnetctl: adapter 4 is not configured on this computer (no key", true},
@@ -139,6 +140,169 @@ TEST_P(DesiredRefusalTest, WritesNothingOnAnyAdapter)
 
 INSTANTIATE_TEST_SUITE_P(Console, DesiredRefusalTest, ::testing::ValuesIn(REFUSALS),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// A file that differs from what adapter 2 holds, where the set merged with
+// it fails a check or meets a value it cannot read exactly: test reports the
+// difference (exit 7), what stands in the way and the member of adapter 2's
+// entry that replaces the stored value; apply refuses the file and writes
+// nothing; DSC's test is a success that is not in the desired state.
+struct DriftCase {
+    const char* pszName;
+    void (*pfnStore)(MemoryRegistry& registry);  // on adapter 2, beyond the sample
+    const char* pszEntry;                        // adapter 2's entry, and DSC's instance
+    const char* pszRefused;                      // after "Refused: "
+    std::vector<std::string> inTheWay;           // after "In the way: ", to "; the file"
+    std::vector<std::string> members;            // what replaces each, in the file's terms
+    const char* pszJson;                         // adapter 2's "refused" member
+};
+
+const DriftCase DRIFTS[] = {
+    {"StoredBufferSizeTooSmallForTheMtu", [](MemoryRegistry&) {}, R"j({"adapter": "2", "MTUSize": 60000})j",
+     "Must select larger Buffer Size for specified MTU Size: MTUSize 60000 (given) needs BufferSize at least 2609; "
+     "BufferSize is 2048 (stored).",
+     {"BufferSize 2048 (stored)"}, {"\"BufferSize\": ..."},
+     R"j({"failedCheck":{"id":207,"message":"Must select larger Buffer Size for specified MTU Size"},)j"
+     R"j("inTheWay":[{"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
+    {"StoredSetFailsBesides",
+     [](MemoryRegistry& registry) { registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096); },
+     R"j({"adapter": "2", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-02"})j",
+     "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
+     "0, or 24 to 2047 with BufferSize 2048 (stored).",
+     {"HeaderSplitSize 4096 (stored)", "BufferSize 2048 (stored)"}, {"\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
+     R"j({"failedCheck":{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"},)j"
+     R"j("inTheWay":[{"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
+     R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
+    {"AbsentValueInTheWay",
+     [](MemoryRegistry& registry) {
+         registry.RemoveValue(ParametersPath('2'), "BufferSize");
+         registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 5000);
+     },
+     R"j({"adapter": "2", "BufferCount": 32})j",
+     "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 5000 (stored) must be "
+     "0, or 24 to 4095 with BufferSize 4096 (default).",
+     {"HeaderSplitSize 5000 (stored)", "BufferSize absent: apply stores its default, 4096, the value the checks used"},
+     {"\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
+     R"j({"failedCheck":{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"},)j"
+     R"j("inTheWay":[{"member":"HeaderSplitSize","value":5000,"type":"REG_DWORD","inexact":null},)j"
+     R"j({"member":"BufferSize","value":null,"type":null,"inexact":null}]})j"},
+    {"UnreadableValueLeftOut",
+     [](MemoryRegistry& registry) {
+         registry.SetValue(ParametersPath('2'), "AdapterNodeName", VALUE_TYPE_SZ,
+                           std::vector<unsigned char>(NODE_NAME_SIZE, 'N'));
+     },
+     R"j({"adapter": "2", "BufferCount": 32})j",
+     "AdapterNodeName cannot be read exactly, so only a stand-in could be written over it.",
+     {"AdapterNodeName stored as REG_SZ of 32 bytes, no terminator"}, {"\"AdapterNodeName\": \"...\""},
+     R"j({"failedCheck":null,"inTheWay":[{"member":"AdapterNodeName","value":null,"type":"REG_SZ",)j"
+     R"j("inexact":"no terminator"}]})j"},
+};
+
+class DriftReportTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<DriftCase> {};
+
+TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
+{
+    const DriftCase& c = GetParam();
+    c.pfnStore(platform.registry);
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    const std::string strFile = std::string(R"({"adapters": [{"adapter": "1", "MTUSize": 9000}, )") + c.pszEntry + "]}";
+
+    const ToolRun test = Run({"test", FILE_NAME}, strFile);
+    EXPECT_EQ(test.nExit, EXIT_DIFFERS) << test.strErr;
+    EXPECT_EQ(test.strErr, "");
+    std::string strReport = "  Refused: " + std::string(c.pszRefused) + "\r\n";
+    for (std::size_t n = 0; n < c.inTheWay.size(); ++n)
+        strReport += "  In the way: " + c.inTheWay[n] + "; the file replaces it with " + c.members[n] +
+                     " in adapter 2's entry.\r\n";
+    strReport += "Differs: apply refuses the file as it stands, for adapter 2; nothing was written.\r\n";
+    ASSERT_GE(test.strOut.size(), strReport.size()) << test.strOut;
+    EXPECT_EQ(test.strOut.substr(test.strOut.size() - strReport.size()), strReport) << test.strOut;
+    EXPECT_EQ(test.strOut.find("Adapter 1: HKLM\\" + ParametersPath('1') + "\r\n  MTUSize          1500 -> 9000\r\n"),
+              0u)
+        << test.strOut;
+
+    const ToolRun json = Run({"test", FILE_NAME, "--json"}, strFile);
+    EXPECT_EQ(json.nExit, EXIT_DIFFERS);
+    EXPECT_EQ(json.strOut.find("{\"computer\":null,\"whatIf\":true,\"inDesiredState\":false,\"changed\":false,"
+                               "\"restartNeeded\":false,"),
+              0u)
+        << json.strOut;
+    EXPECT_NE(json.strOut.find(std::string(",\"refused\":") + c.pszJson + "}]}\r\n"), std::string::npos)
+        << json.strOut;
+    EXPECT_EQ(json.strOut.find("\"refused\""), json.strOut.rfind("\"refused\"")) << "adapter 1 is not refused";
+
+    const ToolRun apply = Run({"apply", FILE_NAME}, strFile);
+    EXPECT_EQ(apply.nExit, EXIT_CHECK_FAILED);
+    EXPECT_EQ(apply.strOut, "");
+    EXPECT_EQ(apply.strErr.rfind("vtnetctl: adapter 2: ", 0), 0u) << apply.strErr;
+    EXPECT_EQ(apply.strErr.find("\r\n"), apply.strErr.size() - 2) << "one line: " << apply.strErr;
+
+    platform.files["-"] = c.pszEntry;
+    const ToolRun dsc = RunTool(platform, {"dsc", "test"});
+    EXPECT_EQ(dsc.nExit, EXIT_OK) << dsc.strErr;
+    EXPECT_NE(dsc.strOut.find(",\"_inDesiredState\":false}\r\n[\""), std::string::npos) << dsc.strOut;
+    EXPECT_EQ(dsc.strErr.rfind("{\"warn\":\"set refuses the instance as it stands. Refused: ", 0), 0u) << dsc.strErr;
+    EXPECT_NE(dsc.strErr.find("In the way: " + c.inTheWay.back() + "; the instance replaces it with "),
+              std::string::npos)
+        << dsc.strErr;
+    EXPECT_EQ(dsc.strErr.find("\r\n"), dsc.strErr.size() - 2) << "one line: " << dsc.strErr;
+    EXPECT_EQ(RunTool(platform, {"dsc", "set"}).nExit, EXIT_CHECK_FAILED);
+
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+    EXPECT_EQ(platform.registry.OpenKeyCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, DriftReportTest, ::testing::ValuesIn(DRIFTS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// An adapter that holds what the file gives is in the desired state, though
+// its other values fail a check: nothing would be written, so nothing is
+// refused, by test, apply or DSC alike.
+TEST_F(ConsoleDesiredTest, AFileEqualToWhatIsStoredIsInTheDesiredStateThoughTheRestFailsACheck)
+{
+    platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    const std::string strFile = R"({"adapters": [{"adapter": "2", "MTUSize": 1500}]})";
+    for (const char* pszCommand : {"test", "apply"}) {
+        const ToolRun run = Run({pszCommand, FILE_NAME}, strFile);
+        EXPECT_EQ(run.nExit, EXIT_OK) << pszCommand << ": " << run.strErr;
+        EXPECT_NE(run.strOut.find("VTR41NET2\\Parameters: as described\r\nIn the desired state"), std::string::npos)
+            << run.strOut;
+    }
+    platform.files["-"] = R"({"adapter": "2", "MTUSize": 1500})";
+    for (const char* pszOperation : {"test", "set"}) {
+        const ToolRun dsc = RunTool(platform, {"dsc", pszOperation});
+        EXPECT_EQ(dsc.nExit, EXIT_OK) << dsc.strErr;
+        EXPECT_EQ(dsc.strErr, "");
+        EXPECT_NE(dsc.strOut.find("}\r\n[]\r\n"), std::string::npos) << dsc.strOut;
+    }
+    EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_EQ(platform.registry.KeysNow(), before);
+    // A value the file changes is refused as before.
+    EXPECT_EQ(Run({"apply", FILE_NAME}, R"({"adapters": [{"adapter": "2", "MTUSize": 1400}]})").nExit,
+              EXIT_CHECK_FAILED);
+}
+
+// An absent value: capture gives its default and says why apply stores it;
+// test of that file on the same machine differs by that value alone, and
+// says so in the same terms; one apply, and the machine is in the desired
+// state.
+TEST_F(ConsoleDesiredTest, AnAbsentValueIsStoredOnceWithTheDefaultTheChecksUsed)
+{
+    platform.registry.RemoveValue(ParametersPath('2'), "BufferCount");
+    const ToolRun capture = RunTool(platform, {"capture", "-2"});
+    EXPECT_EQ(capture.strErr, "vtnetctl: warning: adapter 2: BufferCount is absent: apply stores its default, 32, the "
+                              "value the checks used, which the file gives\r\n");
+    const ToolRun test = Run({"test", FILE_NAME}, capture.strOut);
+    EXPECT_EQ(test.nExit, EXIT_DIFFERS);
+    EXPECT_EQ(test.strOut, "Adapter 2: HKLM\\" + ParametersPath('2') + "\r\n"
+                           "  BufferCount      absent: apply stores its default, 32, the value the checks used\r\n"
+                           "Differs: 1 value on 1 adapter would be written; nothing was written.\r\n"
+                           "A restart would be needed: the driver reads its parameters when it starts.\r\n");
+    EXPECT_EQ(Run({"apply", FILE_NAME}, capture.strOut).nExit, EXIT_OK);
+    EXPECT_EQ(WrittenNames(), std::vector<std::string>{"2:BufferCount"});
+    EXPECT_EQ(Run({"test", FILE_NAME}, capture.strOut).nExit, EXIT_OK);
+}
 
 TEST_F(ConsoleDesiredTest, AFailedWriteOnTheSecondAdapterPutsBackTheFirst)
 {
@@ -281,8 +445,8 @@ const CaptureCase CAPTURES[] = {
     {"Absent", "HeaderSplitSize", std::nullopt,
      R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":0,)"
      R"("AdapterNodeName":"NODE-0123456789A"})",
-     "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: the file gives its default, 0, which apply will "
-     "store\r\n",
+     "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: apply stores its default, 0, the value the checks "
+     "used, which the file gives\r\n",
      EXIT_OK, DWORD_0},
     {"NumberAsBinary", "BufferCount", MemoryRegistry::Value{VALUE_TYPE_BINARY, {64, 0, 0, 0}},
      R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,)"
@@ -393,8 +557,9 @@ TEST_F(ConsoleDscTest, FailuresAreOneJsonErrorLine)
         {"test", R"({"MTUSize": 9000})", EXIT_USAGE, "the member \\\"adapter\\\""},
         {"set", R"({"adapter": "2", "Speed": 1})", EXIT_USAGE, "found \\\"Speed\\\""},
         {"set", R"({"adapter": "2", "HeaderSplitSize": 4096})", EXIT_CHECK_FAILED,
-         "{\"error\":\"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 "
-         "(given) must be 0, or 24 to 2047 with BufferSize 2048 (stored). Nothing was written.\"}\r\n"},
+         "{\"error\":\"the instance fails a check with the defaults for the values it leaves out: Header Split Size "
+         "out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (given) must be 0, or 24 to 4095 "
+         "with BufferSize 4096 (default). Nothing was written.\"}\r\n"},
         {"get", R"({"adapter": "4"})", EXIT_NOT_READABLE, "{\"error\":\"adapter 4 is not configured"},
     };
     for (const Case& c : cases) {

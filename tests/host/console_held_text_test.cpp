@@ -54,7 +54,6 @@ TEST_F(ConsoleHeldTextTest, ACommandThatLeavesTheNameOutIsRefusedAndWritesNothin
         {{"set", "MTUSize=9000", "--what-if", "--json"}, ""},
         {{"reset", "-1", "MTUSize"}, ""},
         {{"apply", FILE_NAME}, strOnBoth},
-        {{"test", FILE_NAME}, strOnBoth},
         {{"dsc", "set"}, R"({"adapter": "1", "BufferCount": 32})"},
     };
     const MemoryRegistry::Keys before = platform.registry.KeysNow();

@@ -1,0 +1,137 @@
+#include "console/reports/drift_report.h"
+
+#include <cstring>
+
+#include "console/forms/value_forms.h"
+#include "console/reports/check_report.h"
+#include "params/parameter_checks.h"
+#include "params/parameter_table.h"
+
+namespace {
+
+// A check's rule reads at most two values.
+constexpr std::size_t CHECKED_VALUES_MAX = 2;
+
+// The stored values in the way of a set refused ByStored: the one it cannot
+// read exactly, or those of the failed check that the request leaves out.
+// The request's own values pass every check, so one of them at least is.
+std::size_t ValuesInTheWay(const AdapterState& state, std::size_t (&aiValues)[CHECKED_VALUES_MAX])
+{
+    const DesiredSet& desired = state.desired;
+    if (desired.nUnreadable != PARAMETER_COUNT) {
+        aiValues[0] = desired.nUnreadable;
+        return 1;
+    }
+    const ParameterCheck& check = *FindParameterCheck(desired.nFailedCheck);
+    const std::size_t aiChecked[CHECKED_VALUES_MAX] = {check.iValue, check.iOther};
+    std::size_t nValues = 0;
+    for (std::size_t i : aiChecked)
+        if (i != PARAMETER_COUNT && desired.origins[i] != ValueOrigin::Given)
+            aiValues[nValues++] = i;
+    return nValues;
+}
+
+// The value as it stands in the way: read, absent, or stored inexactly.
+void WriteValueInTheWay(Writer& writer, const AdapterState& state, std::size_t i)
+{
+    if (!state.stored.values[i].Present()) {
+        writer.Text(ParameterValueName(i)).Char(' ');
+        WriteAbsentText(writer, i);
+    } else if (InexactText(state.stored, i) != nullptr) {
+        writer.Text(ParameterValueName(i)).Char(' ');
+        WriteInexactForm(writer, state.stored, i);
+    } else {
+        WriteValueSeen(writer, state.desired, i);
+    }
+}
+
+}  // namespace
+
+void WriteAbsentText(Writer& writer, std::size_t i)
+{
+    writer.Text("absent: apply stores its default, ");
+    WriteValueText(writer, DefaultParameterSet(), i);
+    writer.Text(", the value the checks used");
+}
+
+bool StoresAbsentDefault(const AdapterState& state, std::size_t i)
+{
+    if (state.stored.values[i].Present() || !state.plan.abWrite[i])
+        return false;
+    const IpParameterSet defaults = DefaultParameterSet();
+    if (!IsNumber(i))
+        return std::strcmp(state.desired.set.acAdapterNodeName, defaults.acAdapterNodeName) == 0;
+    return NumberOf(state.desired.set, i) == NumberOf(defaults, i);
+}
+
+void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
+{
+    const bool bFile = form == RequestForm::FileEntry;
+    const char* pszIndent = bFile ? "  " : "";
+    const DesiredSet& desired = state.desired;
+    writer.Text(pszIndent).Text("Refused: ");
+    if (desired.nUnreadable != PARAMETER_COUNT) {
+        writer.Text(ParameterValueName(desired.nUnreadable));
+        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.");
+    } else {
+        writer.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
+        WriteCheckDetail(writer, desired);
+        writer.Char('.');
+    }
+    writer.Line();
+    std::size_t aiValues[CHECKED_VALUES_MAX];
+    const std::size_t nValues = ValuesInTheWay(state, aiValues);
+    for (std::size_t n = 0; n < nValues; ++n) {
+        const std::size_t i = aiValues[n];
+        writer.Text(pszIndent).Text("In the way: ");
+        WriteValueInTheWay(writer, state, i);
+        writer.Text(bFile ? "; the file replaces it with \"" : "; the instance replaces it with \"");
+        writer.Text(ParameterValueName(i)).Text(IsNumber(i) ? "\": ..." : "\": \"...\"");
+        if (bFile)
+            writer.Text(" in adapter ").Char(state.cAdapter).Text("'s entry");
+        writer.Char('.').Line();
+    }
+}
+
+void WriteDriftJson(JsonWriter& json, const AdapterState& state)
+{
+    const DesiredSet& desired = state.desired;
+    json.BeginObject().Key("failedCheck");
+    if (desired.nUnreadable != PARAMETER_COUNT)
+        json.Null();
+    else
+        json.BeginObject().Key("id").Number(static_cast<uint32_t>(desired.nFailedCheck))
+            .Key("message").String(CheckMessageText(desired.nFailedCheck)).EndObject();
+    json.Key("inTheWay").BeginArray();
+    std::size_t aiValues[CHECKED_VALUES_MAX];
+    const std::size_t nValues = ValuesInTheWay(state, aiValues);
+    for (std::size_t n = 0; n < nValues; ++n) {
+        const std::size_t i = aiValues[n];
+        const StoredValue& value = state.stored.values[i];
+        const char* pszInexact = InexactText(state.stored, i);
+        const bool bRead = value.Present() && pszInexact == nullptr;
+        char acOther[16];
+        json.BeginObject().Key("member").String(ParameterValueName(i)).Key("value");
+        if (bRead)
+            WriteValueJson(json, state.stored.effective, i);
+        else
+            json.Null();
+        json.Key("type").StringOrNull(value.Present() ? TypeName(value.Type(), acOther) : nullptr);
+        json.Key("inexact").StringOrNull(pszInexact).EndObject();
+    }
+    json.EndArray().EndObject();
+}
+
+int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,
+                         const ValueRequest& request, RequestForm form, const char* pszAfter)
+{
+    const bool bFile = form == RequestForm::FileEntry;
+    if (state.refusal != Refusal::OfRequest)
+        return ReportRefusedSet(session, line, {state.cAdapter, state.acRegPath, &state.stored, bFile},
+                                state.desired, pszAfter);
+    DesiredSet own;
+    BuildDesiredSet(request, &own);
+    const char* pszCause = bFile ? "its entry fails a check with the defaults for the values it leaves out: "
+                                 : "the instance fails a check with the defaults for the values it leaves out: ";
+    return ReportRefusedSet(session, line, {state.cAdapter, nullptr, nullptr, bFile, pszCause}, own, pszAfter);
+}

@@ -1,0 +1,44 @@
+#ifndef VTNETCFG_CONSOLE_REPORTS_DRIFT_REPORT_H
+#define VTNETCFG_CONSOLE_REPORTS_DRIFT_REPORT_H
+
+#include <cstddef>
+
+#include "console/command_line/command_session.h"
+#include "console/forms/json_writer.h"
+#include "console/platform/output.h"
+#include "desired/adapter_states.h"
+
+// What a desired state meets on an adapter that it cannot set as it stands,
+// and how the request fixes it, in the request's own terms: the members of
+// a file's entry for the adapter, or of a DSC instance.
+enum class RequestForm { FileEntry, Instance };
+
+// Why an absent value is written with its default: the checks passed the
+// set with it, and the driver's own default is not known to be the same.
+//   absent: apply stores its default, 0, the value the checks used
+void WriteAbsentText(Writer& writer, std::size_t i);
+
+// Whether the plan stores value i's default where the adapter has none.
+bool StoresAbsentDefault(const AdapterState& state, std::size_t i);
+
+// For an adapter refused ByStored: what stands in the way, then each stored
+// value in the way and the member that replaces it; in a file's report as
+// lines under the adapter's heading:
+//   Refused: <the check's message>: <its detail>.
+//   In the way: BufferSize 2048 (stored); the file replaces it with
+//   "BufferSize": ... in adapter 2's entry.
+void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form);
+
+// The same as the adapter's "refused" member: "failedCheck" (null for a
+// value that cannot be read exactly) and "inTheWay", each with its
+// "member", stored "value" and "type" (null where absent or inexact) and
+// "inexact" (why it cannot be given as stored, or null).
+void WriteDriftJson(JsonWriter& json, const AdapterState& state);
+
+// Reports a refused adapter on one line, as apply and DSC's set refuse it: a
+// request at fault by its own values with the defaults for the rest, else
+// the set on what the adapter holds. Returns EXIT_CHECK_FAILED.
+int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,
+                         const ValueRequest& request, RequestForm form, const char* pszAfter);
+
+#endif
