@@ -87,7 +87,7 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ref
         err.Text("adapter ").Char(adapter.cAdapter).Text(": ");
     const std::size_t i = desired.nUnreadable;
     if (i == PARAMETER_COUNT) {
-        err.Text(adapter.pszCause).Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
+        err.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
         WriteCheckDetail(err, desired);
         err.Char('.').Text(pszAfter).Line();
         return EXIT_CHECK_FAILED;

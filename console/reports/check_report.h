@@ -27,7 +27,6 @@ struct RefusedAdapter {
     const char* pszPath;
     const StoredParameters* pStored;
     bool bNamed;  // the line starts with the adapter, as when a run covers several
-    const char* pszCause = "";  // before a failed check's message
 };
 int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
                      const DesiredSet& desired, const char* pszAfter);

@@ -129,9 +129,8 @@ int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const
     if (state.refusal != Refusal::OfRequest)
         return ReportRefusedSet(session, line, {state.cAdapter, state.acRegPath, &state.stored, bFile},
                                 state.desired, pszAfter);
+    // As check would say it: each value given or a default.
     DesiredSet own;
     BuildDesiredSet(request, &own);
-    const char* pszCause = bFile ? "its entry fails a check with the defaults for the values it leaves out: "
-                                 : "the instance fails a check with the defaults for the values it leaves out: ";
-    return ReportRefusedSet(session, line, {state.cAdapter, nullptr, nullptr, bFile, pszCause}, own, pszAfter);
+    return ReportRefusedSet(session, line, {state.cAdapter, nullptr, nullptr, bFile}, own, pszAfter);
 }

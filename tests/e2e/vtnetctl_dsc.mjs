@@ -188,6 +188,24 @@ try {
                                       BufferSize: ["REG_DWORD", "0x800"], HeaderSplitSize: ["REG_DWORD", "0x80"],
                                       AdapterNodeName: ["REG_SZ", "NODE-0123456789A"] });
 
+    // An instance that adapter 1's stored BufferSize keeps set from setting:
+    // test is a success, not in the desired state, with the reason as the
+    // engine's warning; set refuses it and writes nothing.
+    const drift = { adapter: "1", MTUSize: 60000 };
+    const drifting = operation("test", drift);
+    assert.equal(drifting.status, 0, drifting.stderr);
+    assert.equal(drifting.lines[0]._inDesiredState, false);
+    assert.deepEqual(drifting.lines[1], ["MTUSize"]);
+    const warning = drifting.stderr.trim().split("\r\n").map((line) => JSON.parse(line));
+    assert.equal(warning.length, 1, drifting.stderr);
+    assert.deepEqual(Object.keys(warning[0]), ["warn"]);
+    assert.match(warning[0].warn, /^set refuses the instance as it stands\. Refused: Must select larger Buffer Size/);
+    assert.match(warning[0].warn, /In the way: BufferSize 2048 \(stored\); the instance replaces it with "BufferSize": \.\.\.\.$/);
+    const refusedSet = operation("set", drift);
+    assert.equal(refusedSet.status, 3, refusedSet.stderr);
+    assert.deepEqual(refusedSet.lines, []);
+    assert.deepEqual(regQuery("1").MTUSize, ["REG_DWORD", "0x5dc"]);
+
     const fix = { adapter: "3", MTUSize: 9000, BufferCount: 32, AdapterNodeName: "VTR4150-ADAPT-03" };
     const unfixed = operation("test", fix);
     assert.equal(unfixed.status, 0, unfixed.stderr);

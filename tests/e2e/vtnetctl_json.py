@@ -357,6 +357,27 @@ class DesiredStateDocuments(DocumentTest):
         self.assertDocument(["apply", file_arg, "--json"], self.state_doc(False, False, held))
 
 
+    # The stored BufferSize is too small for the MTU the file asks: test's
+    # document tells the difference apply would make once the file names
+    # BufferSize, and that apply would write nothing until then.
+    def test_a_set_the_stored_values_refuse_is_a_difference(self):
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "2", "MTUSize": 60000}]}, f)
+        before = exported_values("2")
+        file_arg = windows_path(self.file)
+        values = changes_doc((9000, 60000, True), (16, 16, False), (2048, 2048, False), (0, 0, True),
+                             (NODE_NAME, NODE_NAME, False), defaults=("HeaderSplitSize",))
+        refused = {"failedCheck": {"id": 207, "message": str},
+                   "inTheWay": [{"member": "BufferSize", "value": 2048, "type": "REG_DWORD", "inexact": None}]}
+        self.assertDocument(["test", file_arg, "--json"], {
+            "computer": None, "whatIf": True, "inDesiredState": False, "changed": False, "restartNeeded": False,
+            "adapters": [{"adapter": "2", "key": KEY_NAME.format("2"), "inDesiredState": False, "values": values,
+                          "refused": refused}]}, returncode=7)
+        apply = wine(VTNETCTL, "apply", file_arg, "--json")
+        self.assertEqual((apply.returncode, apply.stdout), (3, b""), apply.stderr)
+        self.assertEqual(exported_values("2"), before)
+
+
 class PowerShellFile(unittest.TestCase):
     """A captured file as Windows PowerShell 5.1's ">" writes it: line by
     line with CRLF, in UTF-16LE with a byte-order mark, converted here by

@@ -1123,6 +1123,38 @@ TEST_F(Vtnetctl, DesiredStateErrorsWriteNothing)
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
+// A file that an adapter's stored values keep apply from setting: test
+// reports the difference, the check it meets and the member that fixes it;
+// apply refuses it; once the file names that member, apply sets it.
+TEST_F(Vtnetctl, ADriftThatApplyRefusesIsReportedByTest)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-drift.json", "{\"adapters\": [{\"adapter\": \"1\"}, {\"adapter\": \"2\", \"MTUSize\": 60000}]}");
+    const ConsoleRun test = Ctl("test \"" + strFile + "\"");
+    EXPECT_EQ(test.dwExitCode, EXIT_DIFFERS) << test.strErr;
+    EXPECT_EQ(OutputLines(test.strOut),
+              (std::vector<std::string>{
+                  "Adapter 1: HKLM\\" + Params('1') + ": as described",
+                  "Adapter 2: HKLM\\" + Params('2'), "  MTUSize          1500 -> 60000",
+                  "  Refused: " + ProductString(IDS_MTU_BUFFER_SIZE) +
+                      ": MTUSize 60000 (given) needs BufferSize at least 2609; BufferSize is 2048 (stored).",
+                  "  In the way: BufferSize 2048 (stored); the file replaces it with \"BufferSize\": ... in adapter "
+                  "2's entry.",
+                  "Differs: apply refuses the file as it stands, for adapter 2; nothing was written."}));
+    ExpectError(Ctl("apply \"" + strFile + "\""), EXIT_CHECK_FAILED, {"adapter 2: " + ProductString(IDS_MTU_BUFFER_SIZE)});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+
+    const std::string strFixed = WriteTempFile(
+        "vtnetctl-drift.json", "{\"adapters\": [{\"adapter\": \"2\", \"MTUSize\": 60000, \"BufferSize\": 4096}]}");
+    ExpectSuccess(Ctl("apply \"" + strFixed + "\""), {"Written: 2 values on 1 adapter."});
+    ExpectRegQuery('2', {{"MTUSize", "REG_DWORD", HexText(60000)}, {"BufferCount", "REG_DWORD", HexText(16)},
+                         {"BufferSize", "REG_DWORD", HexText(4096)}, {"HeaderSplitSize", "REG_DWORD", HexText(128)},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+    DeleteFileA(strFixed.c_str());
+}
+
 // At a prompt with nothing piped in, the DSC operations that read an instance
 // stop at once, as the one JSON line DSC shows, rather than wait for an end
 // of input nobody types (the run's timeout would catch the wait).
@@ -1369,12 +1401,29 @@ TEST_F(Vtnetctl, CaptureLeavesOutANameBeyondAnsiAndWarnsOfAbsentValues)
               "\"HeaderSplitSize\":0}]}\r\n");
     EXPECT_EQ(OutputLines(capture.strErr),
               (std::vector<std::string>{
-                  "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: the file gives its default, 0, which apply "
-                  "will store",
+                  "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: apply stores its default, 0, the value "
+                  "the checks used, which the file gives",
                   "vtnetctl: warning: adapter 2: AdapterNodeName is left out, since it cannot be given as stored: "
                   "beyond ANSI"}));
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
     EXPECT_EQ(StoredTextWide('2', L"AdapterNodeName"), NAME_BEYOND_ANSI);
+
+    // On the same machine the file differs: by the absent value, which apply
+    // would store, and by the name it leaves out, which keeps apply from it.
+    const std::string strFile = WriteTempFile("vtnetctl-captured-beyond.json", capture.strOut);
+    const ConsoleRun test = Ctl("test \"" + strFile + "\"");
+    EXPECT_EQ(test.dwExitCode, EXIT_DIFFERS) << test.strErr;
+    EXPECT_EQ(test.strErr, "");
+    for (const char* pszLine :
+         {"  HeaderSplitSize  absent: apply stores its default, 0, the value the checks used\r\n",
+          "  Refused: AdapterNodeName cannot be read exactly, so only a stand-in could be written over it.\r\n",
+          "  In the way: AdapterNodeName stored as REG_SZ with characters beyond the ANSI code page; the file "
+          "replaces it with \"AdapterNodeName\": \"...\" in adapter 2's entry.\r\n",
+          "Differs: apply refuses the file as it stands, for adapter 2; nothing was written.\r\n"})
+        EXPECT_TRUE(Contains(test.strOut, pszLine)) << pszLine << " in " << test.strOut;
+    ExpectError(Ctl("apply \"" + strFile + "\""), EXIT_CHECK_FAILED, {"adapter 2: AdapterNodeName under"});
+    DeleteFileA(strFile.c_str());
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
 // What such a name reads as is not what it holds: a command that leaves it

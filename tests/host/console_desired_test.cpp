@@ -111,8 +111,7 @@ const RefusalCase REFUSALS[] = {
      EXIT_USAGE, "holds U+0000", false},
     {"CheckFailsOnTheLastAdapter", R"({"adapters": [{"adapter": "1", "MTUSize": 9000},
         {"adapter": "2", "HeaderSplitSize": 4096}]})",
-     EXIT_CHECK_FAILED, "vtnetctl: adapter 2: its entry fails a check with the defaults for the values it leaves out: "
-                        "Header Split Size out of range (must be at least 24 and < Buffer Size): "
+     EXIT_CHECK_FAILED, "vtnetctl: adapter 2: Header Split Size out of range (must be at least 24 and < Buffer Size): "
                         "HeaderSplitSize 4096 (given) must be 0, or 24 to 4095 with BufferSize 4096 (default). "
                         "Nothing was written on any adapter.", true},
     {"KeyMissingOnOneAdapter", R"({"adapters": [{"adapter": "1", "MTUSize": 9000}, {"adapter": "4", "MTUSize": 9000}]})",
@@ -557,9 +556,8 @@ TEST_F(ConsoleDscTest, FailuresAreOneJsonErrorLine)
         {"test", R"({"MTUSize": 9000})", EXIT_USAGE, "the member \\\"adapter\\\""},
         {"set", R"({"adapter": "2", "Speed": 1})", EXIT_USAGE, "found \\\"Speed\\\""},
         {"set", R"({"adapter": "2", "HeaderSplitSize": 4096})", EXIT_CHECK_FAILED,
-         "{\"error\":\"the instance fails a check with the defaults for the values it leaves out: Header Split Size "
-         "out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (given) must be 0, or 24 to 4095 "
-         "with BufferSize 4096 (default). Nothing was written.\"}\r\n"},
+         "{\"error\":\"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 "
+         "(given) must be 0, or 24 to 4095 with BufferSize 4096 (default). Nothing was written.\"}\r\n"},
         {"get", R"({"adapter": "4"})", EXIT_NOT_READABLE, "{\"error\":\"adapter 4 is not configured"},
     };
     for (const Case& c : cases) {
