@@ -1136,8 +1136,9 @@ TEST_F(Vtnetctl, ADriftThatApplyRefusesIsReportedByTest)
     EXPECT_EQ(test.dwExitCode, EXIT_DIFFERS) << test.strErr;
     EXPECT_EQ(OutputLines(test.strOut),
               (std::vector<std::string>{
-                  "Adapter 1: HKLM\\" + Params('1') + ": as described",
-                  "Adapter 2: HKLM\\" + Params('2'), "  MTUSize          1500 -> 60000",
+                  "Adapter 1: HKLM\\SYSTEM\\CurrentControlSet\\Services\\" + Params('1') + ": as described",
+                  "Adapter 2: HKLM\\SYSTEM\\CurrentControlSet\\Services\\" + Params('2'),
+                  "  MTUSize          1500 -> 60000",
                   "  Refused: " + ProductString(IDS_MTU_BUFFER_SIZE) +
                       ": MTUSize 60000 (given) needs BufferSize at least 2609; BufferSize is 2048 (stored).",
                   "  In the way: BufferSize 2048 (stored); the file replaces it with \"BufferSize\": ... in adapter "
