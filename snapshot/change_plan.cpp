@@ -13,10 +13,9 @@ uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const Sto
     return registry.WriteValueAsHeld(hKey, pszName, before.Type(), held.Data(), held.Size());
 }
 
-// Whether the registry holds the value as it was read before the run, or at
-// least nothing of the run: a key deleted while held open holds no value.
-// A value that cannot be read for another reason counts as changed, with
-// that read's code in *plReadCode (0 for a value read).
+// Whether the registry holds the value as it was read before the run. A
+// value that cannot be read counts as changed, with that read's code in
+// *plReadCode (0 for a value read, or found not there).
 bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before,
                   uint32_t* plReadCode)
 {
@@ -24,9 +23,7 @@ bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const St
     uint32_t lType = 0;
     const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadValueAsHeld, hKey, ParameterValueName(i), &lType);
     const bool bRead = lReturnCode == RESULT_SUCCESS || lReturnCode == RESULT_FILE_NOT_FOUND;
-    *plReadCode = bRead || lReturnCode == RESULT_KEY_DELETED ? RESULT_SUCCESS : lReturnCode;
-    if (lReturnCode == RESULT_KEY_DELETED)
-        return true;
+    *plReadCode = bRead ? RESULT_SUCCESS : lReturnCode;
     if (!before.Present())
         return lReturnCode == RESULT_FILE_NOT_FOUND;
     const ValueBytes& held = before.AsHeld();
@@ -63,8 +60,10 @@ void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& st
             // Read rather than written back at once: a write that was not
             // made leaves nothing to put back, and a restore that fails as
             // the write did would otherwise tell nothing.
+            // A key deleted while held open holds nothing of the run.
             pOutcome->bFailedValueChanged =
-                !HeldAsBefore(registry, hKey, i, stored.values[i], &pOutcome->alReadCode[i]);
+                !HeldAsBefore(registry, hKey, i, stored.values[i], &pOutcome->alReadCode[i]) &&
+                pOutcome->alReadCode[i] != RESULT_KEY_DELETED;
             pOutcome->abChanged[i] = pOutcome->bFailedValueChanged;
             break;
         }

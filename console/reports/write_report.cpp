@@ -10,6 +10,8 @@ const char* ReadBackText(bool bChanged, uint32_t lRestoreCode, uint32_t lReadCod
 {
     if (!bChanged)
         return ", but it reads back as it was, so it is put back";
+    if (lReadCode == RESULT_KEY_DELETED)
+        return ", and its key has been deleted since, so it is not as it was";
     if (lReadCode != RESULT_SUCCESS)
         return ", and reading it back failed, so it may be left changed";
     return lRestoreCode != RESULT_SUCCESS ? ", so it is left changed"
