@@ -7,7 +7,8 @@
 // failed read wrote nothing; a restored failure left the registry as it was;
 // no value the command line leaves out holds anything else, by the held
 // bytes; a successful set left a set that passes every check; show and list
-// mark a name held beyond the code page wherever they give what it reads as.
+// mark a name held beyond the code page wherever they give it, for the
+// adapters they show.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
 // command line, its arguments separated by NUL bytes.
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +39,8 @@ public:
     const MemoryRegistry::Keys& Before() const { return m_before; }
     int Changes() const { return m_nChanges; }
     const std::string& ChangedKey() const { return m_strChangedKey; }
+    // The keys the run opened.
+    const std::set<std::string>& Opened() const { return m_opened; }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
@@ -47,15 +49,17 @@ public:
         FUZZ_REQUIRE(access == KeyAccess::Query || std::string(pszPath) != LINKAGE_KEY_PATH);
         FUZZ_REQUIRE(m_open.empty());
         const uint32_t lReturnCode = m_memory.OpenKey(pszPath, access, phKey);
-        if (lReturnCode == RESULT_SUCCESS)
-            m_open[*phKey] = Opened{pszPath, access};
+        if (lReturnCode == RESULT_SUCCESS) {
+            m_open[*phKey] = OpenEntry{pszPath, access};
+            m_opened.insert(pszPath);
+        }
         return lReturnCode;
     }
 
     uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                        uint32_t* plSize) override
     {
-        const Opened& opened = OpenedKey(hKey);
+        const OpenEntry& opened = OpenedKey(hKey);
         if (opened.strPath == LINKAGE_KEY_PATH)
             FUZZ_REQUIRE(std::string(pszName) == BIND_VALUE_NAME);
         else
@@ -114,12 +118,12 @@ public:
     LeadByteTest LeadBytes() const override { return m_memory.LeadBytes(); }
 
 private:
-    struct Opened {
+    struct OpenEntry {
         std::string strPath;
         KeyAccess access;
     };
 
-    const Opened& OpenedKey(RegKey hKey) const
+    const OpenEntry& OpenedKey(RegKey hKey) const
     {
         const auto open = m_open.find(hKey);
         FUZZ_REQUIRE(open != m_open.end());
@@ -128,7 +132,7 @@ private:
 
     void CheckChange(RegKey hKey, const char* pszName)
     {
-        const Opened& opened = OpenedKey(hKey);
+        const OpenEntry& opened = OpenedKey(hKey);
         FUZZ_REQUIRE(opened.access == KeyAccess::QueryAndSet);
         FUZZ_REQUIRE(opened.strPath != LINKAGE_KEY_PATH);
         FUZZ_REQUIRE(IsParameterName(pszName));
@@ -159,7 +163,8 @@ private:
 
     MemoryRegistry& m_memory;
     MemoryRegistry::Keys m_before;
-    std::map<RegKey, Opened> m_open;
+    std::map<RegKey, OpenEntry> m_open;
+    std::set<std::string> m_opened;
     int m_nChanges = 0;
     std::string m_strChangedKey;
 };
@@ -198,48 +203,90 @@ bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
     return !bAny || names(i);
 }
 
-// Whether the quoted text stands in the output as a value of its own: not
-// as the "adapter" member of a JSON document, which quotes the adapter's
-// character, and not inside a longer name that holds quotes itself.
-bool ShownAsValue(const std::string& strOut, const std::string& strQuoted)
+// The output's lines, without their line ends.
+std::vector<std::string> OutputLines(const std::string& strOut)
 {
-    constexpr const char* ADAPTER_MEMBER = "\"adapter\":";
-    const std::size_t nMember = std::char_traits<char>::length(ADAPTER_MEMBER);
-    for (std::size_t n = strOut.find(strQuoted); n != std::string::npos; n = strOut.find(strQuoted, n + 1)) {
-        const std::size_t nEnd = n + strQuoted.size();
-        const bool bAdapter = n >= nMember && strOut.compare(n - nMember, nMember, ADAPTER_MEMBER) == 0;
-        const bool bWhole = (n == 0 || strOut[n - 1] == ' ' || strOut[n - 1] == ':') &&
-                            (nEnd == strOut.size() || std::strchr(" !*,}\r\n", strOut[nEnd]) != nullptr);
-        if (!bAdapter && bWhole)
-            return true;
+    std::vector<std::string> lines;
+    for (std::size_t nStart = 0; nStart < strOut.size();) {
+        const std::size_t nEnd = std::min(strOut.find("\r\n", nStart), strOut.size());
+        lines.push_back(strOut.substr(nStart, nEnd - nStart));
+        nStart = nEnd + 2;
     }
-    return false;
+    return lines;
 }
 
-// show and list give a node name held beyond the code page as what it reads
-// as, marked: "beyond ANSI", or list's '!' right after it. Only names that no
-// key holds exactly are looked for, and only where they appear in quotes.
-void RequireBeyondMarked(MemoryRegistry& memory, const std::vector<std::string>& args, const std::string& strOut)
+constexpr const char* BEYOND_MARK = "beyond ANSI";
+
+// In JSON, the adapter's values follow strValues: its name's member, when
+// given, says in its "problem" that the name is held beyond the code page.
+// A name's own quotes are escaped, so none of the texts looked for can
+// start inside a string.
+bool JsonNameMarked(const std::string& strOut, const std::string& strValues)
+{
+    const std::size_t nValues = strOut.find(strValues);
+    if (nValues == std::string::npos)
+        return true;
+    const std::string strMember = std::string("\"") + ParameterValueName(NODE_NAME_INDEX) + "\":{\"value\":";
+    const std::size_t nMember = strOut.find(strMember, nValues);
+    FUZZ_REQUIRE(nMember != std::string::npos);
+    const std::size_t nProblem = strOut.find("\"problem\":", nMember);
+    const std::size_t nDefault = strOut.find("\"default\":", nProblem);
+    FUZZ_REQUIRE(nProblem != std::string::npos && nDefault != std::string::npos);
+    return strOut.substr(nProblem, nDefault - nProblem).find(BEYOND_MARK) != std::string::npos;
+}
+
+// list's row of the adapter, when it gives the values (an error row quotes
+// nothing), ends with the name's '!'.
+bool ListRowMarked(const std::vector<std::string>& lines, char cAdapter)
+{
+    for (const std::string& strLine : lines)
+        if (strLine.size() > 1 && strLine[0] == cAdapter && strLine[1] == ' ' &&
+            strLine.find('"') != std::string::npos)
+            return strLine.back() == '!';
+    return true;
+}
+
+// show's table, when given, is followed by the name's problems, which say so.
+bool ShowTableMarked(const std::vector<std::string>& lines)
+{
+    const std::string strName = ParameterValueName(NODE_NAME_INDEX);
+    const auto starts = [&lines](const std::string& strStart) {
+        return std::find_if(lines.begin(), lines.end(), [&strStart](const std::string& strLine) {
+            return strLine.compare(0, strStart.size(), strStart) == 0;
+        });
+    };
+    if (starts(strName + " ") == lines.end())
+        return true;
+    const auto problems = starts("! " + strName + ": ");
+    return problems != lines.end() && problems->find(BEYOND_MARK) != std::string::npos;
+}
+
+// show and list give a node name held beyond the code page, wherever they
+// give that adapter's name, marked: in JSON by its member's "problem", in
+// list's row by a '!', in show's by the line of its problems. Only the
+// adapters the command shows are looked at: the keys it opened, which show
+// does for its one adapter and list for 1 to 9 only.
+void RequireBeyondMarked(MemoryRegistry& memory, const std::set<std::string>& opened,
+                         const std::vector<std::string>& args, const std::string& strOut)
 {
     if (args.empty() || (args[0] != "show" && args[0] != "list"))
         return;
-    std::set<std::string> exact;
-    std::set<std::string> beyond;
-    for (const auto& [strPath, values] : memory.KeysNow()) {
-        const auto value = values.find(ParameterValueName(NODE_NAME_INDEX));
-        if (value == values.end())
+    const bool bList = args[0] == "list";
+    const bool bJson = !strOut.empty() && strOut[0] == '{';
+    const std::vector<std::string> lines = OutputLines(strOut);
+    for (const std::string& strPath : opened) {
+        if (strPath == LINKAGE_KEY_PATH)
             continue;
+        const MemoryRegistry::Value* pName = memory.Find(strPath, ParameterValueName(NODE_NAME_INDEX));
         std::string strRead;
-        const Reading reading = ReadingOf(memory, NODE_NAME_INDEX, value->second, &strRead);
-        if (reading != Reading::Unreadable)
-            (reading == Reading::Exact ? exact : beyond).insert(strRead);
-    }
-    for (const std::string& strRead : beyond) {
-        const std::string strQuoted = "\"" + strRead + "\"";
-        if (strRead.empty() || exact.count(strRead) != 0 || !ShownAsValue(strOut, strQuoted))
+        if (pName == nullptr || ReadingOf(memory, NODE_NAME_INDEX, *pName, &strRead) != Reading::BeyondCodePage)
             continue;
-        FUZZ_REQUIRE(strOut.find("beyond ANSI") != std::string::npos ||
-                     strOut.find(strQuoted + "!") != std::string::npos);
+        const char cAdapter = strPath[ADAPTER_CHAR_INDEX];
+        if (bJson)
+            FUZZ_REQUIRE(JsonNameMarked(strOut, bList ? std::string("{\"adapter\":\"") + cAdapter + "\",\"values\":{"
+                                                      : std::string(",\"values\":{")));
+        else
+            FUZZ_REQUIRE(bList ? ListRowMarked(lines, cAdapter) : ShowTableMarked(lines));
     }
 }
 
@@ -262,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     FUZZ_REQUIRE(platform.registry.OpenKeyCount() == 0);
     RequireUnnamedValuesKept(platform.registry, checking.Before(),
                              [&args](const std::string&, std::size_t i) { return NamedOnLine(args, i); });
-    RequireBeyondMarked(platform.registry, args, run.strOut);
+    RequireBeyondMarked(platform.registry, checking.Opened(), args, run.strOut);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
     switch (nExit) {
     case EXIT_USAGE:

@@ -7,25 +7,23 @@ namespace {
 uint32_t Restore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
 {
     const char* pszName = ParameterValueName(i);
-    if (!before.Present()) {
-        // Not there is what the delete was to make of it.
-        const uint32_t lReturnCode = registry.DeleteValue(hKey, pszName);
-        return lReturnCode == RESULT_FILE_NOT_FOUND ? RESULT_SUCCESS : lReturnCode;
-    }
+    if (!before.Present())
+        return registry.DeleteValue(hKey, pszName);
     const ValueBytes& held = before.AsHeld();
     return registry.WriteValueAsHeld(hKey, pszName, before.Type(), held.Data(), held.Size());
 }
 
-// Whether the registry holds the value as it was read before the run, or at
-// least nothing of the run: a key deleted while held open holds no value.
-// A value that cannot be read for another reason counts as changed.
-bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before)
+// Whether the registry holds the value as it was read before the run. A
+// value that cannot be read counts as changed, with that read's code in
+// *plReadCode (0 for a value read, or found not there).
+bool HeldAsBefore(RegistryAccess& registry, RegKey hKey, std::size_t i, const StoredValue& before,
+                  uint32_t* plReadCode)
 {
     ValueBytes now;
     uint32_t lType = 0;
     const uint32_t lReturnCode = now.Read(registry, &RegistryAccess::ReadValueAsHeld, hKey, ParameterValueName(i), &lType);
-    if (lReturnCode == RESULT_KEY_DELETED)
-        return true;
+    const bool bRead = lReturnCode == RESULT_SUCCESS || lReturnCode == RESULT_FILE_NOT_FOUND;
+    *plReadCode = bRead ? RESULT_SUCCESS : lReturnCode;
     if (!before.Present())
         return lReturnCode == RESULT_FILE_NOT_FOUND;
     const ValueBytes& held = before.AsHeld();
@@ -62,7 +60,10 @@ void ApplyPlan(RegistryAccess& registry, RegKey hKey, const StoredParameters& st
             // Read rather than written back at once: a write that was not
             // made leaves nothing to put back, and a restore that fails as
             // the write did would otherwise tell nothing.
-            pOutcome->bFailedValueChanged = !HeldAsBefore(registry, hKey, i, stored.values[i]);
+            // A key deleted while held open holds nothing of the run.
+            pOutcome->bFailedValueChanged =
+                !HeldAsBefore(registry, hKey, i, stored.values[i], &pOutcome->alReadCode[i]) &&
+                pOutcome->alReadCode[i] != RESULT_KEY_DELETED;
             pOutcome->abChanged[i] = pOutcome->bFailedValueChanged;
             break;
         }
@@ -78,7 +79,9 @@ void UndoWrites(RegistryAccess& registry, RegKey hKey, const StoredParameters& s
     for (std::size_t i = PARAMETER_COUNT; i-- > 0;) {
         if (!pOutcome->abChanged[i])
             continue;
+        // A delete answered "not there" may have left the value there, and
+        // a call answered with a failure may have been made all the same.
         pOutcome->alRestoreCode[i] = Restore(registry, hKey, i, stored.values[i]);
-        pOutcome->abChanged[i] = pOutcome->alRestoreCode[i] != RESULT_SUCCESS;
+        pOutcome->abChanged[i] = !HeldAsBefore(registry, hKey, i, stored.values[i], &pOutcome->alReadCode[i]);
     }
 }

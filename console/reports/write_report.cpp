@@ -3,6 +3,44 @@
 #include "console/command_line/exit_codes.h"
 #include "console/forms/value_forms.h"
 
+namespace {
+
+// What the read after putting a value back showed, after what the put-back was answered.
+const char* ReadBackText(bool bChanged, uint32_t lRestoreCode, uint32_t lReadCode)
+{
+    if (!bChanged)
+        return ", but it reads back as it was, so it is put back";
+    if (lReadCode == RESULT_KEY_DELETED)
+        return ", and its key has been deleted since, so it is not as it was";
+    if (lReadCode != RESULT_SUCCESS)
+        return ", and reading it back failed, so it may be left changed";
+    return lRestoreCode != RESULT_SUCCESS ? ", so it is left changed"
+                                          : ", but it does not read back as it was, so it is left changed";
+}
+
+// Reports value i of the adapter if putting it back failed or left it
+// changed, with the code of the put-back, or else of the read after it.
+void ReportPutBack(CommandSession& session, const WrittenAdapter& adapter, std::size_t i, bool bNameKey)
+{
+    const ApplyOutcome& outcome = *adapter.pOutcome;
+    const uint32_t lRestoreCode = outcome.alRestoreCode[i];
+    const uint32_t lReadCode = outcome.alReadCode[i];
+    if (!outcome.abChanged[i] && lRestoreCode == RESULT_SUCCESS)
+        return;
+    session.Error().Text("putting back ").Text(ParameterValueName(i));
+    if (bNameKey)
+        WriteKeyName(session.err.Text(" under "), adapter.pszPath);
+    session.err.Text(lRestoreCode != RESULT_SUCCESS ? " failed" : " was answered as done");
+    session.err.Text(ReadBackText(outcome.abChanged[i], lRestoreCode, lReadCode));
+    const uint32_t lCode = lRestoreCode != RESULT_SUCCESS ? lRestoreCode : lReadCode;
+    if (lCode != RESULT_SUCCESS)
+        session.EndWithCode(lCode);
+    else
+        session.err.Line();
+}
+
+}  // namespace
+
 int ReportFailedWrites(CommandSession& session, const WrittenAdapter* pAdapters, std::size_t nAdapters,
                        std::size_t nFailed)
 {
@@ -21,18 +59,10 @@ int ReportFailedWrites(CommandSession& session, const WrittenAdapter* pAdapters,
         for (std::size_t i = 0; i < nWritten; ++i) {
             if (!adapter.pPlan->abWrite[i])
                 continue;
+            ReportPutBack(session, adapter, i, nAdapters > 1);
             const bool bFailedValue = n == nFailed && i == failure.nFailedValue;
-            if (!adapter.pOutcome->abChanged[i]) {
-                bAnyRestored = bAnyRestored || !bFailedValue;
-                continue;
-            }
-            bAnyLeft = true;
-            session.Error().Text("putting back ").Text(ParameterValueName(i));
-            if (nAdapters > 1)
-                WriteKeyName(session.err.Text(" under "), adapter.pszPath);
-            // Whether the failed write itself was made cannot be known.
-            session.err.Text(bFailedValue ? " failed, so it may be left changed" : " failed, so it is left changed");
-            session.EndWithCode(adapter.pOutcome->alRestoreCode[i]);
+            bAnyLeft = bAnyLeft || adapter.pOutcome->abChanged[i];
+            bAnyRestored = bAnyRestored || (!adapter.pOutcome->abChanged[i] && !bFailedValue);
         }
     }
     if (bAnyLeft)

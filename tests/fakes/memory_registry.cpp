@@ -197,7 +197,7 @@ uint32_t MemoryRegistry::Store(RegKey hKey, const char* pszName, Value value)
     const OpenKeyEntry* pOpen = nullptr;
     uint32_t lAfter = RESULT_SUCCESS;
     const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen, &lAfter);
-    if (lReturnCode != RESULT_SUCCESS)
+    if (lReturnCode != RESULT_SUCCESS || pOpen == nullptr)
         return lReturnCode;
     m_writes.push_back(Write{pOpen->strPath, pszName, value});
     m_keys[pOpen->strPath][pszName] = std::move(value);
@@ -224,7 +224,7 @@ uint32_t MemoryRegistry::DeleteValue(RegKey hKey, const char* pszName)
     const OpenKeyEntry* pOpen = nullptr;
     uint32_t lAfter = RESULT_SUCCESS;
     const uint32_t lReturnCode = CheckChange(hKey, pszName, &pOpen, &lAfter);
-    if (lReturnCode != RESULT_SUCCESS)
+    if (lReturnCode != RESULT_SUCCESS || pOpen == nullptr)
         return lReturnCode;
     if (m_keys[pOpen->strPath].erase(pszName) == 0)
         return RESULT_FILE_NOT_FOUND;

@@ -53,7 +53,9 @@ public:
     void AllowQueryOnly(const std::string& strPath);
     // Writes of this value name fail with the code, as a full or failing disk would.
     void FailWrites(const std::string& strName, uint32_t lReturnCode);
-    // The nth write or deletion from now on (counting from 1) fails with the code.
+    // The nth write or deletion from now on (counting from 1) fails with the
+    // code without being made; with RESULT_SUCCESS it is answered as done all
+    // the same, as a write that goes elsewhere than it was sent is.
     void FailNthChange(int nChange, uint32_t lReturnCode);
     // The same, but the change is made before the code comes back, as over a
     // network connection that fails after the server has acted.
@@ -103,8 +105,9 @@ private:
         uint32_t lReturnCode;
         bool bMade;
     };
-    // The key a change may go to, or the code that refuses it; *plAfter is
-    // the code of a change that is made and then fails.
+    // The key a change may go to (nullptr for one not to be made), or the
+    // code that refuses it; *plAfter is the code of a change that is made
+    // and then fails.
     uint32_t CheckChange(RegKey hKey, const char* pszName, const OpenKeyEntry** ppOpen, uint32_t* plAfter);
     uint32_t Read(RegKey hKey, const char* pszName, bool bAsHeld, uint32_t* plType, void* pData, uint32_t* plSize);
     uint32_t Store(RegKey hKey, const char* pszName, Value value);

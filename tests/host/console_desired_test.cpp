@@ -360,6 +360,54 @@ TEST_F(ConsoleDesiredTest, AWriteMadeBeforeItFailedIsPutBackWithTheEarlierAdapte
     EXPECT_EQ(platform.registry.KeysNow(), before);
 }
 
+// Putting back an earlier adapter's values is judged by reading each back,
+// whatever the call was answered.
+TEST_F(ConsoleDesiredTest, AnEarlierAdaptersPutBackIsWhatTheValueReadsBackAs)
+{
+    struct Case {
+        const char* pszName;
+        int nChange;             // after 1:MTUSize, 1:AdapterNodeName, 2:BufferSize (refused):
+                                 // 4 1:AdapterNodeName, 5 1:MTUSize
+        uint32_t lCode;
+        bool bMade;              // the change made before the code comes back
+        int nExit;
+        std::string strPutBack;  // the line of standard error between the failed write's and the last
+    };
+    const std::string strKey = "HKLM\\" + ParametersPath('1');
+    const Case cases[] = {
+        {"DeleteAnsweredNotThere", 5, RESULT_FILE_NOT_FOUND, false, EXIT_WRITE_LEFT,
+         "vtnetctl: putting back MTUSize under " + strKey + " failed, so it is left changed: error 2: message 2.\r\n"},
+        {"DeleteMadeThenFailed", 5, 1726, true, EXIT_WRITE_RESTORED,
+         "vtnetctl: putting back MTUSize under " + strKey +
+             " failed, but it reads back as it was, so it is put back: error 1726: message 1726.\r\n"},
+        {"WriteAnsweredAsDone", 4, RESULT_SUCCESS, false, EXIT_WRITE_LEFT,
+         "vtnetctl: putting back AdapterNodeName under " + strKey +
+             " was answered as done, but it does not read back as it was, so it is left changed\r\n"},
+        {"WriteMadeThenFailed", 4, 1726, true, EXIT_WRITE_RESTORED,
+         "vtnetctl: putting back AdapterNodeName under " + strKey +
+             " failed, but it reads back as it was, so it is put back: error 1726: message 1726.\r\n"},
+    };
+    const std::string strFailed =
+        "vtnetctl: writing BufferSize under HKLM\\" + ParametersPath('2') + " failed: error 1450: message 1450.\r\n";
+    const std::string strRestored = "vtnetctl: every value written before it, on every adapter, was put back as it was\r\n";
+    // MTUSize is absent, so that putting it back deletes it again.
+    platform.registry.RemoveValue(ParametersPath('1'), "MTUSize");
+    platform.registry.FailWrites("BufferSize", 1450);
+    const MemoryRegistry start = platform.registry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        platform.registry = start;
+        if (c.bMade)
+            platform.registry.FailNthChangeAfterMaking(c.nChange, c.lCode);
+        else
+            platform.registry.FailNthChange(c.nChange, c.lCode);
+        const ToolRun run = Run({"apply", FILE_NAME}, TWO_ADAPTERS);
+        EXPECT_EQ(run.nExit, c.nExit);
+        EXPECT_EQ(run.strErr, strFailed + c.strPutBack + (c.nExit == EXIT_WRITE_RESTORED ? strRestored : ""));
+        EXPECT_EQ(platform.registry.KeysNow() == start.KeysNow(), c.nExit == EXIT_WRITE_RESTORED);
+    }
+}
+
 TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
 {
     platform.registry.SetDword(ParametersPath('2'), "MTUSize", 9000);

@@ -2,10 +2,12 @@
 // only what differs written, idempotence, and the restore after a failure.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/command_line/exit_codes.h"
+#include "registry/registry_access.h"
 #include "tests/fakes/fake_console_platform.h"
 
 namespace {
@@ -330,6 +332,67 @@ TEST_F(ConsoleSetTest, AFailedFirstWriteHasNothingToPutBack)
 // RPC_S_CALL_FAILED: Remote Registry can answer so after the server made the write.
 constexpr uint32_t CALL_FAILED = 1726;
 
+// Whatever putting a value back is answered, the value is read back, and
+// that read says whether it is back: a delete answered "not there" or a
+// write answered as done may have left it changed, and a call answered with
+// a failure may have been made.
+TEST_F(ConsoleSetTest, APutBackIsWhatTheValueReadsBackAs)
+{
+    struct Case {
+        const char* pszName;
+        int nChange;             // after MTUSize, BufferCount, BufferSize (refused): 4 BufferCount, 5 MTUSize
+        uint32_t lCode;
+        bool bMade;              // the change made before the code comes back
+        int nExit;
+        std::string strPutBack;  // the line of standard error between the failed write's and the last
+        std::optional<Value> mtu;
+        Value bufferCount;
+    };
+    const std::string strFailed =
+        "vtnetctl: writing BufferSize under HKLM\\" + ParametersPath('1') + " failed: error 1450: message 1450.\r\n";
+    const std::string strRestored = "vtnetctl: every value written before it was put back as it was\r\n";
+    const Case cases[] = {
+        {"DeleteAnsweredNotThere", 5, RESULT_FILE_NOT_FOUND, false, EXIT_WRITE_LEFT,
+         "vtnetctl: putting back MTUSize failed, so it is left changed: error 2: message 2.\r\n", Dword(9000),
+         Dword(64)},
+        {"DeleteAnsweredAsDone", 5, RESULT_SUCCESS, false, EXIT_WRITE_LEFT,
+         "vtnetctl: putting back MTUSize was answered as done, but it does not read back as it was, so it is left "
+         "changed\r\n",
+         Dword(9000), Dword(64)},
+        {"DeleteMadeThenFailed", 5, CALL_FAILED, true, EXIT_WRITE_RESTORED,
+         "vtnetctl: putting back MTUSize failed, but it reads back as it was, so it is put back: error 1726: "
+         "message 1726.\r\n",
+         std::nullopt, Dword(64)},
+        {"WriteAnsweredAsDone", 4, RESULT_SUCCESS, false, EXIT_WRITE_LEFT,
+         "vtnetctl: putting back BufferCount was answered as done, but it does not read back as it was, so it is "
+         "left changed\r\n",
+         std::nullopt, Dword(8)},
+        {"WriteMadeThenFailed", 4, CALL_FAILED, true, EXIT_WRITE_RESTORED,
+         "vtnetctl: putting back BufferCount failed, but it reads back as it was, so it is put back: error 1726: "
+         "message 1726.\r\n",
+         std::nullopt, Dword(64)},
+    };
+    // MTUSize is absent, so that putting it back deletes it again.
+    platform.registry.RemoveValue(ParametersPath('1'), "MTUSize");
+    platform.registry.FailWrites("BufferSize", 1450);
+    const MemoryRegistry start = platform.registry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        platform.registry = start;
+        if (c.bMade)
+            platform.registry.FailNthChangeAfterMaking(c.nChange, c.lCode);
+        else
+            platform.registry.FailNthChange(c.nChange, c.lCode);
+        const ToolRun run = Run({"set", "-1", "MTUSize=9000", "BufferCount=8", "BufferSize=4096"});
+        EXPECT_EQ(run.nExit, c.nExit);
+        EXPECT_EQ(run.strErr, strFailed + c.strPutBack + (c.nExit == EXIT_WRITE_RESTORED ? strRestored : ""));
+        const Value* pMtu = Stored("MTUSize");
+        EXPECT_EQ(pMtu != nullptr ? std::optional<Value>(*pMtu) : std::nullopt, c.mtu);
+        EXPECT_EQ(*Stored("BufferCount"), c.bufferCount);
+        EXPECT_EQ(platform.registry.KeysNow() == start.KeysNow(), c.nExit == EXIT_WRITE_RESTORED);
+    }
+}
+
 // A write that fails after it was made is put back with the ones before it.
 TEST_F(ConsoleSetTest, AWriteThatFailsAfterItWasMadeIsPutBackToo)
 {
@@ -351,7 +414,7 @@ TEST_F(ConsoleSetTest, AWriteThatFailsAfterItWasMadeIsPutBackToo)
         {"AsTheFirstWrite", 1, 0, EXIT_WRITE_RESTORED, {"BufferCount", "-BufferCount"},
          {strFailed, strBack, "vtnetctl: nothing had been written before it"}},
         {"AndItsRestoreFails", 2, 3, EXIT_WRITE_LEFT, {"MTUSize", "BufferCount", "MTUSize"},
-         {strFailed, "vtnetctl: putting back BufferCount failed, so it may be left changed: error 21: message 21."}},
+         {strFailed, "vtnetctl: putting back BufferCount failed, so it is left changed: error 21: message 21."}},
     };
     // BufferCount is absent, so that putting it back deletes it again.
     platform.registry.RemoveValue(ParametersPath('1'), "BufferCount");
