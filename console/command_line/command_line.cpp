@@ -35,6 +35,28 @@ bool IsComputerPrefix(const char* pszArg)
     return pszArg[0] == '\\' && pszArg[1] == '\\';
 }
 
+// \\NAME alone names a computer; a backslash after the name makes a path of
+// it (\\server\share\..., \\?\..., \\.\...). Looked for in UTF-16, where no
+// other character holds the backslash's unit, as the second byte of a
+// two-byte character may in the ANSI code page.
+bool IsComputerForm(const char16_t* pwszArg)
+{
+    if (pwszArg[0] != u'\\' || pwszArg[1] != u'\\')
+        return false;
+    for (pwszArg += 2; *pwszArg != u'\0'; ++pwszArg)
+        if (*pwszArg == u'\\')
+            return false;
+    return true;
+}
+
+// NAME=VALUE: one of the five names before the first '='.
+bool NamesValue(const char* pszArg)
+{
+    const char* pszEquals = std::strchr(pszArg, '=');
+    return pszEquals != nullptr &&
+           FindParameter(pszArg, static_cast<std::size_t>(pszEquals - pszArg)) != PARAMETER_COUNT;
+}
+
 // Names the first character of the argument that the code page cannot hold.
 Writer& WriteUnheldArgument(Writer& err, ConsolePlatform& platform, const Arguments& args, int i)
 {
@@ -336,7 +358,7 @@ bool Parser::Argument(int& i)
     // No option's form holds such a character: only a FILE may.
     if (Unheld(i))
         return TakesFile() ? File(i) : RefuseUnheld(i);
-    if (IsComputerPrefix(pszArg))
+    if (IsComputerForm(m_args.ppwszArgs[i]))
         return Computer(pszArg, pszArg + 2);
     if (pszArg[0] == '-' && pszArg[1] == '\0')
         return Name(i);
@@ -345,7 +367,8 @@ bool Parser::Argument(int& i)
             return Adapter(pszArg);
         return Fail("unknown option '").Text(pszArg).Text("'"), End();
     }
-    if (std::strchr(pszArg, '=') != nullptr)
+    // In FILE's place an '=' makes no NAME=VALUE of its own: state=v2.json is a file.
+    if (std::strchr(pszArg, '=') != nullptr && (!TakesFile() || NamesValue(pszArg)))
         return Assignment(pszArg);
     return Name(i);
 }

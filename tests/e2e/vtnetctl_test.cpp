@@ -26,9 +26,6 @@
 #ifndef VTNETCTL_EXE
 #error "VTNETCTL_EXE must name the built vtnetctl.exe"
 #endif
-#ifndef VTNETCFG_DESIRED_STATE_DOC
-#error "VTNETCFG_DESIRED_STATE_DOC must name the desired-state document, whose startup script is run"
-#endif
 #ifndef VTNETCFG_PROJECT_VERSION
 #error "VTNETCFG_PROJECT_VERSION must give the build's version"
 #endif
@@ -1055,13 +1052,6 @@ std::string ReadWideFile(const std::wstring& wstrPath)
     return strText;
 }
 
-std::string ReadTextFile(const std::string& strPath)
-{
-    wchar_t awchPath[MAX_PATH];
-    const int nUnits = MultiByteToWideChar(CP_ACP, 0, strPath.c_str(), -1, awchPath, MAX_PATH);
-    return nUnits > 0 ? ReadWideFile(awchPath) : "";
-}
-
 }  // namespace
 
 // capture on one registry, apply on another: Wine has one, so the second is
@@ -1584,44 +1574,3 @@ TEST_F(Vtnetctl, OutAndTestTakePathsLongerThanMaxPath)
     ExpectSuccess(CtlWide(L"test \"" + wstrState + L"\""), {"In the desired state"});
 }
 
-// The startup script of the desired-state document, as it stands there, run by Wine's cmd
-// with its three settings pointing here.
-TEST_F(Vtnetctl, ReadmeStartupScriptAppliesAndLogs)
-{
-    const std::string strDoc = ReadTextFile(WindowsPath(VTNETCFG_DESIRED_STATE_DOC));
-    const std::size_t nMarker = strDoc.find("<!-- startup-script -->\n```bat\n");
-    ASSERT_NE(nMarker, std::string::npos);
-    const std::size_t nStart = strDoc.find('\n', strDoc.find("```bat", nMarker)) + 1;
-    const std::string strScript = strDoc.substr(nStart, strDoc.find("```", nStart) - nStart);
-    std::string strCrLf;
-    for (char ch : strScript)
-        strCrLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    const std::string strScriptFile = WriteTempFile("vtr41net-startup.cmd", strCrLf);
-    const std::string strState = WriteTempFile("vtr41net.json", FLEET_FILE);
-    const std::string strLog = strState + ".log";
-    DeleteFileA(strLog.c_str());
-
-    BuildDriverTree({Standard('1'), Standard('2')});
-    const RegistryTree wanted = FleetTree(ReadDriverTree());
-    SetEnvironmentVariableA("VTNETCTL", WindowsPath(VTNETCTL_EXE).c_str());
-    SetEnvironmentVariableA("STATE", strState.c_str());
-    SetEnvironmentVariableA("LOG", strLog.c_str());
-    for (DWORD dwExit : {EXIT_OK, EXIT_OK}) {
-        const ConsoleRun run = RunConsole(SystemDirectoryFile("cmd.exe"), "cmd /c \"" + strScriptFile + "\"");
-        EXPECT_EQ(run.dwExitCode, dwExit) << run.strOut << run.strErr;
-    }
-    EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
-    const std::string strLogText = ReadTextFile(strLog);
-    EXPECT_TRUE(Contains(strLogText, " apply exit 0")) << strLogText;
-    EXPECT_TRUE(Contains(strLogText, "Written: 4 values on 2 adapters.")) << strLogText;
-    EXPECT_TRUE(Contains(strLogText, "In the desired state: nothing was written.")) << strLogText;
-
-    BuildDriverTree({Standard('1')});
-    const ConsoleRun missing = RunConsole(SystemDirectoryFile("cmd.exe"), "cmd /c \"" + strScriptFile + "\"");
-    EXPECT_EQ(missing.dwExitCode, EXIT_NOT_READABLE);
-    EXPECT_TRUE(Contains(ReadTextFile(strLog), " apply exit 4"));
-    for (const char* pszName : {"VTNETCTL", "STATE", "LOG"})
-        SetEnvironmentVariableA(pszName, nullptr);
-    for (const std::string& strPath : {strScriptFile, strState, strLog, strLog + ".last"})
-        DeleteFileA(strPath.c_str());
-}

@@ -95,6 +95,14 @@ const UsageCase USAGE_ERRORS[] = {
     {"AsWithoutAdapter", {"export", "--as"}, "'--as' needs a value"},
     {"UnknownOption", {"show", "--verbose"}, "unknown option '--verbose'"},
     {"UnknownSlashOption", {"show", "/q"}, "unknown option '/q'"},
+    // \\NAME alone is the computer for every command; a path is no computer.
+    {"ComputerFormWithoutFile", {"apply", "\\\\fileserver"}, "'apply' needs a FILE"},
+    {"UncPathWhereNoFile", {"list", "\\\\fileserver\\netlogon"}, "unexpected argument '\\\\fileserver\\netlogon'"},
+    {"LongPathWhereNoFile", {"check", "\\\\?\\C:\\v.json"}, "unexpected argument '\\\\?\\C:\\v.json'"},
+    // Where FILE goes, one of the five names before '=' still makes NAME=VALUE.
+    {"AssignmentWhereFile", {"apply", "mtusize=9000"}, "'apply' takes no NAME=VALUE: 'mtusize=9000'"},
+    {"UnknownNameWhereNoFile", {"set", "state=v2.json"}, "unknown value name 'state'"},
+    {"UnknownAssignmentWhereNoFile", {"list", "state=v2.json"}, "'list' takes no NAME=VALUE: 'state=v2.json'"},
 };
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
@@ -115,6 +123,65 @@ TEST_P(UsageErrorTest, IsOneLineAndExitTwoBeforeAnyRegistryUse)
 
 INSTANTIATE_TEST_SUITE_P(Console, UsageErrorTest, ::testing::ValuesIn(USAGE_ERRORS),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+struct FileCase {
+    const char* pszName;
+    std::vector<std::string> args;
+    const char* pszFile;      // the FILE opened, as given
+    const char* pszComputer;  // the computer connected to; "" for this one
+};
+
+const FileCase FILE_ARGUMENTS[] = {
+    {"UncPath", {"test", "\\\\fileserver\\netlogon\\vtr41net.json"}, "\\\\fileserver\\netlogon\\vtr41net.json", ""},
+    {"LongPath", {"apply", "\\\\?\\C:\\State\\vtr41net.json"}, "\\\\?\\C:\\State\\vtr41net.json", ""},
+    {"LongUncPath", {"test", "\\\\?\\UNC\\fileserver\\netlogon\\vtr41net.json"},
+     "\\\\?\\UNC\\fileserver\\netlogon\\vtr41net.json", ""},
+    {"DevicePath", {"apply", "\\\\.\\C:\\vtr41net.json"}, "\\\\.\\C:\\vtr41net.json", ""},
+    {"EqualsInName", {"apply", "state=v2.json"}, "state=v2.json", ""},
+    {"ValueNameInFolder", {"test", "C:\\MTUSize=9000\\v.json"}, "C:\\MTUSize=9000\\v.json", ""},
+    {"UncPathOfEqualsName", {"test", "\\\\fileserver\\MTUSize=9000"}, "\\\\fileserver\\MTUSize=9000", ""},
+    {"ComputerThenUncPath", {"test", "\\\\FLEET-07", "\\\\fileserver\\netlogon\\vtr41net.json"},
+     "\\\\fileserver\\netlogon\\vtr41net.json", "FLEET-07"},
+    {"UncPathThenComputer", {"apply", "\\\\fileserver\\netlogon\\vtr41net.json", "\\\\FLEET-07", "--what-if"},
+     "\\\\fileserver\\netlogon\\vtr41net.json", "FLEET-07"},
+};
+
+class FileArgumentTest : public ::testing::TestWithParam<FileCase> {};
+
+// Only that file holds what the adapter holds: any other reading of the
+// line is a usage error, a file not found or another computer.
+TEST_P(FileArgumentTest, IsTheFileOpenedAsGiven)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.files[GetParam().pszFile] = R"({"adapters": [{"adapter": "1", "MTUSize": 1500}]})";
+    const ToolRun run = RunTool(platform, GetParam().args);
+    EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_NE(run.strOut.find("In the desired state"), std::string::npos) << run.strOut;
+    EXPECT_EQ(platform.connectedComputers, std::vector<std::string>{GetParam().pszComputer});
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, FileArgumentTest, ::testing::ValuesIn(FILE_ARGUMENTS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// --out takes any path, and \\NAME after it is still the computer.
+TEST(ConsoleCommandLine, OutTakesPathsThatStartWithTwoBackslashes)
+{
+    for (const char* pszCommand : {"capture", "export"}) {
+        for (const char* pszPath : {"\\\\fileserver\\netlogon\\out.json", "\\\\?\\UNC\\fileserver\\netlogon\\out.json",
+                                    "\\\\?\\C:\\out.json"}) {
+            FakeConsolePlatform platform;
+            StoreSampleAdapter(platform.registry, '1');
+            const ToolRun written = RunTool(platform, {pszCommand, "-1", "--out", pszPath, "\\\\FLEET-07"});
+            EXPECT_EQ(written.nExit, EXIT_OK) << written.strErr;
+            EXPECT_EQ(written.strOut, "");
+            EXPECT_EQ(platform.connectedComputers, std::vector<std::string>{"FLEET-07"});
+            const ToolRun shown = RunTool(platform, {pszCommand, "-1", "\\\\FLEET-07"});
+            EXPECT_EQ(platform.files[pszPath], shown.strOut) << pszCommand << " --out " << pszPath;
+        }
+    }
+}
 
 TEST(ConsoleCommandLine, SlashFormsAndAnyCaseMeanTheSame)
 {
