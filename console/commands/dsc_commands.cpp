@@ -26,13 +26,11 @@ int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequest
     nExit = ConnectRegistry(session, line);
     if (nExit != EXIT_OK)
         return nExit;
-    requests.StartStates(pStates);
-    std::size_t nFailed = 0;
-    ReadFailure failure{};
-    if (ReadAdapterStates(*session.pRegistry, access, pStates, &nFailed, &failure) != RESULT_SUCCESS)
-        return ReportReadFailure(session, line, pStates->adapters[0], failure, access);
+    nExit = requests.ReadStates(session, line, access, pStates);
+    if (nExit != EXIT_OK)
+        return nExit;
     const AdapterState& state = pStates->adapters[0];
-    if (bPlan && PlanAdapterStates(requests.Requests(), pStates) != pStates->nAdapters)
+    if (bPlan && PlanAdapterStates(pStates) != pStates->nAdapters)
         return ReportRefusedSet(session, line, {state.cAdapter, state.acRegPath, &state.stored, false}, state.desired,
                                 " Nothing was written.");
     return EXIT_OK;

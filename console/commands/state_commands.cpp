@@ -83,14 +83,12 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
     const bool bWrites = bApply && !line.bWhatIf;
     const KeyAccess access = bWrites ? KeyAccess::QueryAndSet : KeyAccess::Query;
     AdapterStates states;
-    requests.StartStates(&states);
-    std::size_t nFailed = 0;
-    ReadFailure failure{};
-    if (ReadAdapterStates(registry, access, &states, &nFailed, &failure) != RESULT_SUCCESS) {
+    nExit = requests.ReadStates(session, line, access, &states);
+    if (nExit != EXIT_OK) {
         CloseAdapterStates(registry, &states);
-        return ReportReadFailure(session, line, states.adapters[nFailed], failure, access);
+        return nExit;
     }
-    nFailed = PlanAdapterStates(requests.Requests(), &states);
+    std::size_t nFailed = PlanAdapterStates(&states);
     if (nFailed != states.nAdapters) {
         CloseAdapterStates(registry, &states);
         const AdapterState& refused = states.adapters[nFailed];
