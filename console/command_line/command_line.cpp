@@ -134,6 +134,12 @@ public:
     {
         if ((m_command.options & OPTION_OPERATION) != 0 && m_line.pDscOperation == nullptr)
             return Fail("'").Text(m_command.pszName).Text("' needs an OPERATION"), End();
+        if (TakesFileOrAssignments() && m_line.pszFile == nullptr && !AnyNamed())
+            return Fail("'").Text(m_command.pszName)
+                       .Text("' needs at least one NAME=VALUE, or a FILE, or - for standard input"),
+                   End();
+        if (TakesFileOrAssignments())
+            return true;
         if ((m_command.options & OPTION_FILE) != 0 && m_line.pszFile == nullptr)
             return Fail("'").Text(m_command.pszName).Text("' needs a FILE, or - for standard input"), End();
         if ((m_command.options & OPTION_ASSIGNMENTS) != 0 && !AnyNamed())
@@ -246,6 +252,8 @@ private:
         if ((m_command.options & OPTION_ASSIGNMENTS) == 0)
             return Fail("'").Text(m_command.pszName).Text("' takes no NAME=VALUE: '").Text(pszArg).Text("'"),
                    End();
+        if (TakesFileOrAssignments() && m_line.pszFile != nullptr)
+            return RefuseBoth(pszArg);
         const char* pszValue = std::strchr(pszArg, '=') + 1;
         std::size_t i = 0;
         if (!Named(pszArg, static_cast<std::size_t>(pszValue - 1 - pszArg), &i))
@@ -269,9 +277,23 @@ private:
         return (m_command.options & OPTION_FILE) != 0;
     }
 
+    bool TakesFileOrAssignments() const
+    {
+        return (m_command.options & OPTION_FILE_OR_ASSIGNMENTS) == OPTION_FILE_OR_ASSIGNMENTS;
+    }
+
+    bool RefuseBoth(const char* pszArg)
+    {
+        return Fail("'").Text(m_command.pszName).Text("' takes one FILE or NAME=VALUE..., not both: '").Text(pszArg)
+                   .Text("'"),
+               End();
+    }
+
     bool File(int i)
     {
         const char* pszArg = m_args.ppszArgs[i];
+        if (TakesFileOrAssignments() && AnyNamed())
+            return RefuseBoth(pszArg);
         if (m_line.pszFile != nullptr)
             return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();
         m_line.pszFile = pszArg;

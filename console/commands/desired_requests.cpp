@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "console/command_line/exit_codes.h"
+#include "console/commands/adapter_reads.h"
+#include "console/forms/value_forms.h"
 #include "console/platform/ansi_text.h"
+#include "registry/driver_layout.h"
 
 DesiredRequests::~DesiredRequests()
 {
@@ -111,9 +114,24 @@ int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, s
     return EXIT_OK;
 }
 
-void DesiredRequests::StartStates(AdapterStates* pStates) const
+int DesiredRequests::ReadStates(CommandSession& session, const CommandLine& line, KeyAccess access,
+                                AdapterStates* pStates) const
 {
-    pStates->nAdapters = m_file.nAdapters;
-    for (std::size_t n = 0; n < m_file.nAdapters; ++n)
-        pStates->adapters[n].cAdapter = m_file.adapters[n].cAdapter;
+    StartAdapterStates(m_file, m_requests, pStates);
+    std::size_t nFailed = 0;
+    ReadFailure failure{};
+    if (ReadAdapterStates(*session.pRegistry, access, pStates, &nFailed, &failure) != RESULT_SUCCESS)
+        return ReportReadFailure(session, line, pStates->adapters[nFailed], failure, access);
+    if (pStates->nAdapters != 0)
+        return EXIT_OK;
+    // Only "*" can name no key that is there.
+    RegPath acFirst;
+    CopyPathTemplate(acFirst);
+    PutAdapterChar(acFirst, DesiredAdapterAt(0));
+    session.Error().Text(line.pszFile).Text(" names every adapter (\"*\") and no other, and ");
+    session.err.Text(line.pszComputer != nullptr ? line.pszComputer : "this computer").Text(" has none (no key ");
+    WriteKeyName(session.err, acFirst);
+    session.err.Text(", nor for adapters 2 to 9); nothing was written");
+    session.EndWithCode(RESULT_FILE_NOT_FOUND);
+    return EXIT_NOT_READABLE;
 }

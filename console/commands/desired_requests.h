@@ -24,10 +24,17 @@ public:
     // The same for one instance, an adapter object, on standard input.
     int LoadInstance(CommandSession& session);
 
-    // The adapters of the file, in its order, ready to be read.
-    void StartStates(AdapterStates* pStates) const;
+    // Reads the adapters of the file with the access given, each with its
+    // request, as StartAdapterStates and ReadAdapterStates find them. Returns
+    // EXIT_OK, or reports what could not be read, and a file of "*" alone on
+    // a computer without adapters, and returns EXIT_NOT_READABLE. The keys
+    // stay open, also after a failure, until CloseAdapterStates.
+    int ReadStates(CommandSession& session, const CommandLine& line, KeyAccess access, AdapterStates* pStates) const;
 
-    const ValueRequest* Requests() const { return m_requests; }
+    // The entries of the file, in its order, and what each asks, "*" filling
+    // in the values an adapter's own entry leaves out.
+    const DesiredFile& File() const { return m_file; }
+    ValueRequest EntryRequest(std::size_t n) const { return ::EntryRequest(m_file, m_requests, n); }
 
 private:
     // pszFile names the input in messages; pwszPath opens it.
@@ -37,8 +44,8 @@ private:
     bool m_bInstance = false;
     char* m_pchText = nullptr;
     DesiredFile m_file = {};
-    ValueRequest m_requests[DESIRED_ADAPTER_MAX];
-    char* m_apszNames[DESIRED_ADAPTER_MAX] = {};
+    ValueRequest m_requests[DESIRED_ENTRY_MAX];
+    char* m_apszNames[DESIRED_ENTRY_MAX] = {};
 };
 
 #endif

@@ -378,6 +378,40 @@ class DesiredStateDocuments(DocumentTest):
         self.assertEqual(exported_values("2"), before)
 
 
+class EveryAdapterDocuments(DocumentTest):
+    """A file for a mixed fleet: "*" names each adapter the machine has, in
+    order at its place, and an adapter's own entry wins value by value. The
+    same file on a machine with adapters 1 and 3 and on one with 3 alone."""
+
+    def setUp(self):
+        self.file = os.path.join(TEMP_DIR, "fleet.json")
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "*", "MTUSize": 9000, "BufferSize": 4096},
+                                    {"adapter": "1", "MTUSize": 3000}]}, f)
+
+    def tearDown(self):
+        build_keys({})
+
+    def test_each_adapter_there_is_gets_its_merged_set(self):
+        for keys, adapters in (({"VTR41NET1\Parameters": ADAPTER_1, "VTR41NET3\Parameters": ADAPTER_1}, "31"),
+                               ({"VTR41NET3\Parameters": ADAPTER_1}, None)):
+            with self.subTest(adapters=adapters):
+                build_keys(keys)
+                file_arg = windows_path(self.file)
+                if adapters is None:
+                    # Adapter 1 has an entry of its own, so it is needed.
+                    run = wine(VTNETCTL, "apply", file_arg, "--json")
+                    self.assertEqual((run.returncode, run.stdout), (4, b""), run.stderr)
+                    self.assertIn(b"adapter 1 is not configured on this computer", run.stderr)
+                    self.assertEqual(exported_values("3"), stored_five(9000, 16, 2048, 128, NODE_NAME))
+                    continue
+                document = self.document("apply", file_arg, "--json")
+                self.assertEqual([entry["adapter"] for entry in document["adapters"]], list(adapters))
+                self.assertEqual(exported_values("3"), stored_five(9000, 16, 4096, 128, NODE_NAME))
+                self.assertEqual(exported_values("1"), stored_five(3000, 16, 4096, 128, NODE_NAME))
+                self.assertTrue(self.document("test", file_arg, "--json")["inDesiredState"])
+
+
 class PowerShellFile(unittest.TestCase):
     """A captured file as Windows PowerShell 5.1's ">" writes it: line by
     line with CRLF, in UTF-16LE with a byte-order mark, converted here by

@@ -305,7 +305,7 @@ TEST_F(Vtnetctl, CommandHelpShowsItsOwnOptions)
         {"show", {"-N", "--computer NAME", "--json"}, {"--what-if", "--as M", "NAME=VALUE"}},
         {"set", {"NAME=VALUE", "--what-if", "--computer NAME", "--json", "HeaderSplitSize"}, {"--as M"}},
         {"reset", {"[NAME...]", "--what-if", "--json", "AdapterNodeName"}, {"--as M", "NAME=VALUE"}},
-        {"check", {"NAME=VALUE", "MTUSize"}, {"--computer", "--json", "--what-if", "--as M"}},
+        {"check", {"NAME=VALUE... | FILE", "MTUSize", "adapter \"*\""}, {"--computer", "--json", "--what-if", "--as M"}},
         {"export", {"-N", "--computer NAME", "--as M"}, {"--json", "--what-if", "NAME=VALUE"}},
     };
     const ConsoleRun tool = Ctl("--help");
@@ -1144,6 +1144,61 @@ TEST_F(Vtnetctl, ADriftThatApplyRefusesIsReportedByTest)
                          {"BufferSize", "REG_DWORD", HexText(4096)}, {"HeaderSplitSize", "REG_DWORD", HexText(128)},
                          {"AdapterNodeName", "REG_SZ", NODE_NAME}});
     DeleteFileA(strFixed.c_str());
+}
+
+// "*" on a machine of its own: every adapter there is, its own entry winning
+// per value, judged by reg.exe; none at all is exit 4. check FILE judges the
+// same file without any key.
+TEST_F(Vtnetctl, EveryAdapterNamesThoseThereAre)
+{
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-every.json", "{\"adapters\": [{\"adapter\": \"*\", \"MTUSize\": 9000, \"BufferSize\": 4096},\n"
+                               " {\"adapter\": \"4\", \"MTUSize\": 3000}]}");
+    BuildDriverTree({Standard('2'), Standard('4')});
+    const ConsoleRun apply = Ctl("apply \"" + strFile + "\"");
+    ExpectSuccess(apply, {"Written: 4 values on 2 adapters."});
+    EXPECT_LT(apply.strOut.find("Adapter 2:"), apply.strOut.find("Adapter 4:")) << apply.strOut;
+    ExpectRegQuery('2', {{"MTUSize", "REG_DWORD", "0x2328"}, {"BufferCount", "REG_DWORD", "0x10"},
+                         {"BufferSize", "REG_DWORD", "0x1000"}, {"HeaderSplitSize", "REG_DWORD", "0x80"},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+    ExpectRegQuery('4', {{"MTUSize", "REG_DWORD", "0xbb8"}, {"BufferCount", "REG_DWORD", "0x10"},
+                         {"BufferSize", "REG_DWORD", "0x1000"}, {"HeaderSplitSize", "REG_DWORD", "0x80"},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+    ExpectSuccess(Ctl("test \"" + strFile + "\""), {"In the desired state"});
+
+    RemoveDriverTree();
+    const std::string strAlone = WriteTempFile("vtnetctl-every-alone.json",
+                                               "{\"adapters\": [{\"adapter\": \"*\", \"MTUSize\": 9000}]}");
+    for (const char* pszCommand : {"test", "apply"})
+        ExpectError(Ctl(std::string(pszCommand) + " \"" + strAlone + "\""), EXIT_NOT_READABLE,
+                    {"names every adapter (\"*\") and no other, and this computer has none", "error 2"});
+    ExpectSuccess(Ctl("check \"" + strFile + "\""),
+                  {"Adapter * (every other adapter): the values pass every check: MTUSize=9000, BufferCount=32, "
+                   "BufferSize=4096,",
+                   "Adapter 4: the values pass every check: MTUSize=3000,"});
+    ExpectSuccess(Ctl("check \"" + strAlone + "\""), {"Adapter * (every adapter): "});
+    EXPECT_EQ(Describe(ReadDriverTree()), "");
+    DeleteFileA(strFile.c_str());
+    DeleteFileA(strAlone.c_str());
+}
+
+// check FILE fails where apply of the file would, each entry merged with "*".
+TEST_F(Vtnetctl, CheckOfAFileJudgesEachEntry)
+{
+    RemoveDriverTree();
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-check.json", "{\"adapters\": [{\"adapter\": \"*\", \"BufferSize\": 512},"
+                               " {\"adapter\": \"1\", \"MTUSize\": 12000}]}");
+    const ConsoleRun check = Ctl("check \"" + strFile + "\"");
+    EXPECT_EQ(check.dwExitCode, EXIT_CHECK_FAILED) << check.strErr;
+    EXPECT_EQ(check.strErr, "vtnetctl: adapter 1: " + ProductString(IDS_MTU_BUFFER_SIZE) +
+                                ": MTUSize 12000 (given) needs BufferSize at least 522; BufferSize is 512 (given).\r\n");
+    EXPECT_EQ(check.strOut, "Adapter * (every other adapter): the values pass every check: MTUSize=8192, "
+                            "BufferCount=32, BufferSize=512, HeaderSplitSize=0, AdapterNodeName=\"\"\r\n");
+    ExpectError(Ctl("check \"" + strFile + "\" MTUSize=9000"), EXIT_USAGE, {"takes one FILE or NAME=VALUE..., not both"});
+    ExpectError(Ctl("check MTUSize=9000 \"" + strFile + "\""), EXIT_USAGE, {"takes one FILE or NAME=VALUE..., not both"});
+    EXPECT_EQ(Describe(ReadDriverTree()), "");
+    DeleteFileA(strFile.c_str());
 }
 
 // At a prompt with nothing piped in, the DSC operations that read an instance

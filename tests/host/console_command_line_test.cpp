@@ -75,7 +75,11 @@ const UsageCase USAGE_ERRORS[] = {
     {"NumberTooBig", {"set", "MTUSize=4294967296"}, "given '4294967296'"},
     {"EmptyNumber", {"set", "HeaderSplitSize="}, "HeaderSplitSize needs a number"},
     {"SetWithoutValues", {"set", "-2"}, "'set' needs at least one NAME=VALUE"},
-    {"CheckWithoutValues", {"check"}, "'check' needs at least one NAME=VALUE"},
+    {"CheckWithoutValues", {"check"}, "'check' needs at least one NAME=VALUE, or a FILE, or - for standard input"},
+    {"CheckOfAFileAndValues", {"check", "fleet.json", "MTUSize=1500"},
+     "'check' takes one FILE or NAME=VALUE..., not both: 'MTUSize=1500'"},
+    {"CheckOfValuesAndAFile", {"check", "MTUSize=1500", "-"}, "'check' takes one FILE or NAME=VALUE..., not both: '-'"},
+    {"CheckOfTwoFiles", {"check", "a.json", "b.json"}, "'check' takes one FILE: 'b.json'"},
     {"BareNameInSet", {"set", "MTUSize"}, "'set' takes NAME=VALUE, as in MTUSize=VALUE; 'MTUSize' has no '='"},
     {"BareWordInSet", {"set", "fast"}, "unexpected argument 'fast'"},
     {"AssignmentInReset", {"reset", "MTUSize=1500"}, "'reset' takes no NAME=VALUE"},
@@ -98,7 +102,7 @@ const UsageCase USAGE_ERRORS[] = {
     // \\NAME alone is the computer for every command; a path is no computer.
     {"ComputerFormWithoutFile", {"apply", "\\\\fileserver"}, "'apply' needs a FILE"},
     {"UncPathWhereNoFile", {"list", "\\\\fileserver\\netlogon"}, "unexpected argument '\\\\fileserver\\netlogon'"},
-    {"LongPathWhereNoFile", {"check", "\\\\?\\C:\\v.json"}, "unexpected argument '\\\\?\\C:\\v.json'"},
+    {"LongPathWhereNoFile", {"list", "\\\\?\\C:\\v.json"}, "unexpected argument '\\\\?\\C:\\v.json'"},
     // Where FILE goes, one of the five names before '=' still makes NAME=VALUE.
     {"AssignmentWhereFile", {"apply", "mtusize=9000"}, "'apply' takes no NAME=VALUE: 'mtusize=9000'"},
     {"UnknownNameWhereNoFile", {"set", "state=v2.json"}, "unknown value name 'state'"},
