@@ -121,8 +121,6 @@ public:
     // The value of --out, the argument after it.
     bool Out(const char* pszArg, const char* pszValue)
     {
-        if (m_line.pszOut != nullptr)
-            return Fail("the output file is given twice"), End();
         if (pszValue[0] == '\0')
             return Fail("'").Text(pszArg).Text("' needs a file name"), End();
         m_line.pszOut = pszValue;
@@ -349,6 +347,7 @@ private:
     ConsolePlatform& m_platform;
     LeadByteTest m_isLeadByte;
     int m_nValue = 0;  // the argument that gives the option's value
+    unsigned m_valuesGiven = 0;  // the options that took a value so far
 };
 
 // Each option in its forms, matched without regard to case, and the
@@ -402,6 +401,11 @@ bool Parser::Option(const OptionSpec& option, const char* pszArg, int nValue)
         return false;
     if (option.bTakesValue && nValue == 0)
         return Fail("'").Text(pszArg).Text("' needs a value"), End();
+    // Of two values neither can be taken for the one meant; a switch given
+    // twice only says again what it said.
+    if (option.bTakesValue && (m_valuesGiven & option.option) != 0)
+        return Fail("'").Text(pszArg).Text("' is given twice"), End();
+    m_valuesGiven |= option.option;
     // The output file's name is a path, which may hold any character.
     if (option.bTakesValue && option.option != OPTION_OUT && Unheld(nValue))
         return RefuseUnheld(nValue);

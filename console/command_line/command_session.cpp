@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
+constexpr const char* FOLDER_TEXT = "a folder, not a file";
 
 }  // namespace
 
@@ -16,7 +17,7 @@ CommandSession::~CommandSession()
 {
     if (m_bDscErrors) {
         err.Flush();
-        WriteDscErrorLine();
+        WriteDscLine("error", m_pchDscErrors, m_nDscErrors);
     }
     std::free(m_pchDscErrors);
 }
@@ -43,16 +44,15 @@ uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
     return RESULT_SUCCESS;
 }
 
-void CommandSession::WriteDscErrorLine()
+void CommandSession::WriteDscLine(const char* pszLevel, const char* pch, std::size_t nBytes)
 {
-    if (m_nDscErrors == 0)
+    if (nBytes == 0)
         return;
-    std::size_t nText = m_nDscErrors;
-    while (nText > 0 && m_pchDscErrors[nText - 1] == ' ')
-        --nText;
+    while (nBytes > 0 && pch[nBytes - 1] == ' ')
+        --nBytes;
     Writer line(platform, OutputStream::Err);
     JsonWriter json(line, platform);
-    json.BeginObject().Key(m_pszDscLevel).String(m_pchDscErrors, nText).EndObject().End();
+    json.BeginObject().Key(pszLevel).String(pch, nBytes).EndObject().End();
 }
 
 Writer& CommandSession::Error()
@@ -72,8 +72,72 @@ void CommandSession::EndWithCode(uint32_t lCode, const char* pszHint)
     err.Line();
 }
 
+Writer& CommandSession::Notice()
+{
+    err.Flush();
+    m_nNoticeStart = m_nDscErrors;
+    return m_bDscErrors ? err : err.Text(ERROR_LINE_START);
+}
+
+void CommandSession::EndNotice()
+{
+    if (!m_bDscErrors) {
+        err.Line().Flush();
+        return;
+    }
+    // Its own line now, not part of the error line written at the end.
+    err.Flush();
+    WriteDscLine("warn", m_pchDscErrors + m_nNoticeStart, m_nDscErrors - m_nNoticeStart);
+    m_nDscErrors = m_nNoticeStart;
+}
+
+int ReportFolder(CommandSession& session, const char* pszPath)
+{
+    session.Error().Text(pszPath).Text(" is ").Text(FOLDER_TEXT).Line();
+    return EXIT_USAGE;
+}
+
+namespace {
+
+// Takes the change lock: at once if it is free, else after saying that it
+// waits, for as long as the line allows.
+int TakeChangeLock(CommandSession& session, const CommandLine& line)
+{
+    ChangeLock lock = session.platform.TakeChangeLock(0);
+    if (lock.state == LockState::TimedOut && line.lWaitSeconds != 0) {
+        session.Notice().Text("waiting up to ").Unsigned(line.lWaitSeconds).Text(" s for another change to end");
+        session.EndNotice();
+        lock = session.platform.TakeChangeLock(line.lWaitSeconds);
+    }
+    if (lock.state == LockState::TimedOut) {
+        session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
+            .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")
+            .Line();
+        return EXIT_CHANGE_IN_PROGRESS;
+    }
+    if (lock.state == LockState::Failed) {
+        session.Error().Text("cannot take the lock that keeps changes apart (").Text(lock.pszCall).Text(")");
+        session.EndWithCode(lock.lCode, lock.lCode == RESULT_ACCESS_DENIED ? ELEVATION_HINT : nullptr);
+        return EXIT_OTHER_FAILURE;
+    }
+    if (lock.state == LockState::TakenOver) {
+        session.Notice().Text("the last run to hold the lock that keeps changes apart ended without releasing it, "
+                              "maybe halfway through its change; what it left is read afresh");
+        session.EndNotice();
+    }
+    session.changeLock = CommandSession::ChangeLockUse::Held;
+    return EXIT_OK;
+}
+
+}  // namespace
+
 int ConnectRegistry(CommandSession& session, const CommandLine& line)
 {
+    if (session.changeLock == CommandSession::ChangeLockUse::Wanted) {
+        const int nExit = TakeChangeLock(session, line);
+        if (nExit != EXIT_OK)
+            return nExit;
+    }
     const uint32_t lReturnCode = session.platform.ConnectRegistry(line.pszComputer, &session.pRegistry);
     if (lReturnCode == RESULT_SUCCESS)
         return EXIT_OK;
@@ -148,19 +212,12 @@ int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAd
 
 int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun)
 {
-    const ChangeLock lock = session.platform.TakeChangeLock(line.lWaitSeconds);
-    if (lock.state == LockState::TimedOut) {
-        session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
-            .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")
-            .Line();
-        return EXIT_CHANGE_IN_PROGRESS;
-    }
-    if (lock.state == LockState::Failed) {
-        session.Error().Text("cannot take the lock that keeps changes apart (").Text(lock.pszCall).Text(")");
-        session.EndWithCode(lock.lCode, lock.lCode == RESULT_ACCESS_DENIED ? ELEVATION_HINT : nullptr);
-        return EXIT_OTHER_FAILURE;
-    }
+    session.changeLock = CommandSession::ChangeLockUse::Wanted;
     const int nExit = pfnRun(line, session);
+    const bool bHeld = session.changeLock == CommandSession::ChangeLockUse::Held;
+    session.changeLock = CommandSession::ChangeLockUse::None;
+    if (!bHeld)
+        return nExit;
     const uint32_t lReturnCode = session.platform.ReleaseChangeLock();
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("the command is done, but the lock that keeps changes apart could not be released; "

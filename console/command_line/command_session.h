@@ -10,9 +10,6 @@
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 
-// What a path names where a file is wanted, and the system says "access denied".
-constexpr const char* FOLDER_TEXT = "a folder, not a file";
-
 // One run of the tool: its output streams, and the registry it works on
 // once connected. Its errors are the tool's text lines, or DSC's JSON line:
 // the lines gathered as the engine shows them, one text joined by spaces.
@@ -28,9 +25,6 @@ public:
     // The errors from here on are written as DSC's one JSON line, when the
     // session ends.
     void WriteErrorsAsDscJson();
-    // What the lines gathered for DSC say is a warning after all, written as
-    // {"warn": "..."}, which the engine shows as such beside a success.
-    void MakeDscLineAWarning() { m_pszDscLevel = "warn"; }
 
     // Starts an error line: with the program's name, in text lines.
     Writer& Error();
@@ -38,26 +32,40 @@ public:
     // hint, if any.
     void EndWithCode(uint32_t lCode, const char* pszHint = nullptr);
 
+    // Starts a line that tells what the run meets on its way, such as a wait:
+    // a text line, or DSC's JSON line {"warn": "..."}, which the engine shows
+    // while the run goes on. EndNotice writes it out at once.
+    Writer& Notice();
+    void EndNotice();
+
     ConsolePlatform& platform;
     Writer out;
     Writer err;
     RegistryAccess* pRegistry = nullptr;
+    // A run that changes values wants the change lock; it is taken as the
+    // run connects to the registry, once its input is read.
+    enum class ChangeLockUse { None, Wanted, Held };
+    ChangeLockUse changeLock = ChangeLockUse::None;
 
 private:
     uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
-    // The one JSON line {"error": "..."}, or its warning; nothing when there
-    // was no error.
-    void WriteDscErrorLine();
+    // DSC's JSON line {"<pszLevel>": "<the text, without trailing blanks>"}.
+    void WriteDscLine(const char* pszLevel, const char* pch, std::size_t nBytes);
 
     bool m_bDscErrors = false;
-    const char* m_pszDscLevel = "error";
+    std::size_t m_nNoticeStart = 0;  // where the notice's text starts among the gathered bytes
     char* m_pchDscErrors = nullptr;
     std::size_t m_nDscErrors = 0;
     std::size_t m_nDscErrorsCapacity = 0;
 };
 
-// Connects to the command line's computer. Returns EXIT_OK, or reports and
-// returns the exit code.
+// Reports a path that names a folder where a file is wanted, which the
+// system refuses to open with "access denied". Returns EXIT_USAGE.
+int ReportFolder(CommandSession& session, const char* pszPath);
+
+// Connects to the command line's computer, having first taken the change
+// lock when the run wants it. Returns EXIT_OK, or reports and returns the
+// exit code.
 int ConnectRegistry(CommandSession& session, const CommandLine& line);
 
 // An adapter's Parameters key, opened for one command.
@@ -81,10 +89,14 @@ int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAd
 using CommandRun = int (*)(const CommandLine& line, CommandSession& session);
 
 // Runs a command that changes values while holding the change lock, from
-// before its first read to after its last write or restore, so that no
-// other run's change comes between what it reads and what it writes. When
-// the lock is not to be had in the line's wait, reports it and returns its
-// exit code, having read and written nothing.
+// before its first read of the registry to after its last write or restore,
+// so that no other run's change comes between what it reads and what it
+// writes. The lock is taken once the command's input is read and parsed, so
+// that a bad file fails at once and a run that awaits its input holds up no
+// other. A wait for it is told once; a lock whose holder ended without
+// releasing it is taken over and said to be. When the lock is not to be had
+// in the line's wait, reports it and returns its exit code, having read and
+// written nothing of the registry.
 int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun);
 
 // The adapter "Bind" names, read through a key opened only to query.

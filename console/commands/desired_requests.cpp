@@ -16,19 +16,40 @@ DesiredRequests::~DesiredRequests()
     std::free(m_pchText);
 }
 
+namespace {
+
+bool IsStandardInput(const char16_t* pwszPath)
+{
+    return pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+}
+
+// Nobody types a file or an instance: a console means that nothing was
+// piped in, and reading it would wait for an end of input that never comes.
+// The caller says how to pipe it in and ends the line with CONSOLE_INPUT_END.
+Writer& RefuseConsoleInput(CommandSession& session, const char* pszWhat)
+{
+    return session.Error().Text(pszWhat).Text(" is read from standard input, which is a console here: pipe it in");
+}
+
+constexpr const char* CONSOLE_INPUT_END = "; nothing was read or written";
+
+}  // namespace
+
 int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
 {
+    if (IsStandardInput(line.pwszFile) && session.platform.InputIsConsole()) {
+        RefuseConsoleInput(session, "FILE -").Text(", as in: type state.json | vtnetctl ")
+            .Text(line.pCommand->pszName).Text(" -").Text(CONSOLE_INPUT_END).Line();
+        return EXIT_USAGE;
+    }
     return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile);
 }
 
 int DesiredRequests::LoadInstance(CommandSession& session)
 {
     m_bInstance = true;
-    // Nobody types an instance: a console means that nothing was piped in,
-    // and reading it would wait for an end of input that never comes.
     if (session.platform.InputIsConsole()) {
-        session.Error().Text("the instance is read from standard input, which is a console here: pipe it in, "
-                             "as DSC does; nothing was read or written").Line();
+        RefuseConsoleInput(session, "the instance").Text(", as DSC does").Text(CONSOLE_INPUT_END).Line();
         return EXIT_USAGE;
     }
     return Read(session, "the instance", u"-", ParseDesiredInstance);
@@ -47,11 +68,8 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
     const uint32_t lReturnCode = session.platform.ReadInput(pwszPath, m_pchText, DESIRED_FILE_READ_SIZE, &nBytes);
     // The system refuses to open a folder as a file with "access denied",
     // which would send one looking for rights: a wrong name, as a bad file is.
-    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
-    if (lReturnCode != RESULT_SUCCESS && !bStandardInput && session.platform.IsFolder(pwszPath)) {
-        session.Error().Text(pszFile).Text(" is ").Text(FOLDER_TEXT).Line();
-        return EXIT_USAGE;
-    }
+    if (lReturnCode != RESULT_SUCCESS && !IsStandardInput(pwszPath) && session.platform.IsFolder(pwszPath))
+        return ReportFolder(session, pszFile);
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
         session.EndWithCode(lReturnCode);

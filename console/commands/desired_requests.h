@@ -17,8 +17,8 @@ public:
 
     // Reads and parses the command line's file, then converts each name
     // exactly. Returns EXIT_OK, or reports (exit 2 for the file's faults, a
-    // folder named as the file included) and returns the exit code; nothing
-    // is read from the registry.
+    // folder named as the file and - on a console included) and returns the
+    // exit code; nothing is read from the registry.
     int Load(CommandSession& session, const CommandLine& line);
 
     // The same for one instance, an adapter object, on standard input.

@@ -117,8 +117,8 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
     WriteChangedNames(session, state.plan);
     // The engine takes any exit but 0 for a failed test, and shows a warning.
     if (state.refusal == Refusal::ByStored) {
-        session.MakeDscLineAWarning();
-        WriteDriftText(session.Error().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
+        WriteDriftText(session.Notice().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
+        session.EndNotice();
     }
     return EXIT_OK;
 }

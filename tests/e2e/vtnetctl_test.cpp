@@ -1224,6 +1224,25 @@ TEST_F(Vtnetctl, DscRefusesToAwaitAnInstanceOnAConsole)
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
+// test - and apply - at a prompt with nothing piped in stop at once, as dsc
+// does, rather than hold the lock, or the prompt, for an input nobody types.
+TEST_F(Vtnetctl, FileFromAConsoleIsRefusedAtOnce)
+{
+    BuildDriverTree({Standard('1')});
+    const RegistryTree before = ReadDriverTree();
+    for (const char* pszCommand : {"test", "apply"}) {
+        SCOPED_TRACE(pszCommand);
+        const ConsoleRun run =
+            RunConsoleOnConsoleInput(WindowsPath(VTNETCTL_EXE), std::string("vtnetctl ") + pszCommand + " -");
+        EXPECT_EQ(run.dwExitCode, EXIT_USAGE);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, std::string("vtnetctl: FILE - is read from standard input, which is a console here: "
+                                          "pipe it in, as in: type state.json | vtnetctl ") +
+                                  pszCommand + " -; nothing was read or written\r\n");
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
 // Ended from outside between two writes: each value is as it was or as
 // wanted, none half-written, and a second apply completes the file.
 TEST_F(Vtnetctl, ApplyEndedBetweenWritesIsCompletedByTheNext)
@@ -1252,6 +1271,9 @@ TEST_F(Vtnetctl, ApplyEndedBetweenWritesIsCompletedByTheNext)
     }
     DeleteFileA(strFile.c_str());
 }
+
+// What a run says when it finds the lock held and waits for it.
+constexpr const char* WAITING_1_S = "vtnetctl: waiting up to 1 s for another change to end";
 
 // A second apply on a thread of its own, started while the first is held
 // at a write: its result, and what it found at its own first write.
@@ -1321,22 +1343,64 @@ TEST_F(Vtnetctl, SecondApplyWaitsForTheFirstToEnd)
 
     ExpectSuccess(first, {"Written: "});
     EXPECT_EQ(strHalfway, Describe(With(before, '1', {Dword("MTUSize", 9000)})));
-    ExpectError(gaveUp, EXIT_CHANGE_IN_PROGRESS,
-                {"another change of the adapters is in progress", "after waiting 1 s", "nothing was read or written"});
+    // It said that it waited, then gave up.
+    const std::vector<std::string> gaveUpLines = OutputLines(gaveUp.strErr);
+    EXPECT_EQ(gaveUp.dwExitCode, EXIT_CHANGE_IN_PROGRESS);
+    EXPECT_EQ(gaveUp.strOut, "");
+    ASSERT_EQ(gaveUpLines.size(), 2u) << gaveUp.strErr;
+    EXPECT_EQ(gaveUpLines[0], WAITING_1_S);
+    for (const char* pszPart : {"vtnetctl: another change of the adapters is in progress", "after waiting 1 s",
+                                "nothing was read or written"})
+        EXPECT_TRUE(Contains(gaveUpLines[1], pszPart)) << gaveUpLines[1];
     EXPECT_EQ(strAfterGaveUp, strHalfway);
     EXPECT_FALSE(bEndedWhileHeld);
     EXPECT_EQ(strWhileHeld, strHalfway);
 
     EXPECT_EQ(second.strFailure, "");
     EXPECT_TRUE(second.bWrote);
+    // Whether it had to wait depends on how soon it started; it says so once at most.
+    const std::string strWaited = "vtnetctl: waiting up to 300 s for another change to end\r\n";
+    EXPECT_TRUE(second.run.strErr.empty() || second.run.strErr == strWaited) << second.run.strErr;
     // The lock is given up after the last write, before the first has
     // written its report and ended: by the second's first write the first's
     // file is applied whole.
     EXPECT_EQ(second.strTreeAtWrite, Describe(FleetTree(before)));
-    ExpectSuccess(second.run, {"Written: "});
+    EXPECT_EQ(second.run.dwExitCode, EXIT_OK) << second.run.strErr;
+    EXPECT_TRUE(Contains(second.run.strOut, "Written: ")) << second.run.strOut;
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(secondWanted));
     DeleteFileA(strFirst.c_str());
     DeleteFileA(strSecond.c_str());
+}
+
+// An apply ended from outside while it holds the lock, as a waiting run has
+// the lock open: the mutex is abandoned, and the next apply takes it over,
+// says so, and completes the file from what the first left. Under Wine the
+// lock is the Global\ mutex, which this test opens by that name as a waiting
+// run would; with no run holding it open, a mutex ends with its holder and
+// there is nothing to take over.
+TEST_F(Vtnetctl, ALockLeftByAnEndedApplyIsTakenOverByTheNext)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree wanted = FleetTree(ReadDriverTree());
+    const std::string strFile = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
+    HANDLE hLock = nullptr;
+    const ConsoleRun killed = RunConsolePausedAtWrite(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 2, [&](HANDLE hProcess) {
+            hLock = OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\Vantrel.VTR41NET.vtnetctl.changes");
+            TerminateProcess(hProcess, 99);
+        });
+    ASSERT_NE(hLock, nullptr) << GetLastError();
+    EXPECT_EQ(killed.dwExitCode, 99u);
+    const ConsoleRun next = Ctl("apply \"" + strFile + "\" --wait 5");
+    CloseHandle(hLock);
+    EXPECT_EQ(next.dwExitCode, EXIT_OK) << next.strErr;
+    EXPECT_EQ(next.strErr, "vtnetctl: the last run to hold the lock that keeps changes apart ended without "
+                           "releasing it, maybe halfway through its change; what it left is read afresh\r\n");
+    EXPECT_TRUE(Contains(next.strOut, "Written: ")) << next.strOut;
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
+    // Released as it ended: the run after finds the lock free and nothing to do.
+    ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"In the desired state: nothing was written."});
+    DeleteFileA(strFile.c_str());
 }
 
 // A stored name that the ANSI code page cannot hold, as Windows lets any
@@ -1523,14 +1587,14 @@ std::vector<std::wstring> FolderNames(const std::wstring& wstrFolder)
 }
 
 // A folder of the temporary folder whose name code page 1252 cannot hold, as
-// C:\Users\Жанна; removed with what it holds at the end.
+// C:\Users\Жанна, or of the name given; removed with what it holds at the end.
 class UnicodeFolder {
 public:
-    UnicodeFolder()
+    explicit UnicodeFolder(const wchar_t* pwszName = L"\u0416\u0430\u043d\u043d\u0430")
     {
         wchar_t awchTemp[MAX_PATH];
         GetTempPathW(MAX_PATH, awchTemp);
-        m_wstrPath = std::wstring(awchTemp) + L"\u0416\u0430\u043d\u043d\u0430";
+        m_wstrPath = std::wstring(awchTemp) + pwszName;
         Remove();
         if (!CreateDirectoryW(m_wstrPath.c_str(), nullptr))
             throw std::runtime_error("cannot create the folder");
@@ -1556,6 +1620,21 @@ private:
 
     std::wstring m_wstrPath;
 };
+
+// Wine's ReplaceFileW, failing, leaves an empty file of its own beside the
+// one it was to replace, named rf....tmp; Windows' leaves none. The folder
+// holds the names given, and besides them only such files.
+void ExpectOnlyWineLeftovers(const std::wstring& wstrFolder, const std::vector<std::wstring>& names)
+{
+    std::vector<std::wstring> found;
+    for (const std::wstring& wstrName : FolderNames(wstrFolder)) {
+        const bool bWines = wstrName.starts_with(L"rf") && wstrName.ends_with(L".tmp") &&
+                            ReadWideFile(wstrFolder + L"\\" + wstrName).empty();
+        if (!bWines)
+            found.push_back(wstrName);
+    }
+    EXPECT_EQ(found, names) << "the temporary file is removed";
+}
 
 // capture and export --out write the file themselves, under a name that the
 // ANSI code page cannot hold: byte for byte what standard output gets, which
@@ -1605,12 +1684,81 @@ TEST_F(Vtnetctl, OutThatFailsLeavesAnEarlierFileUnchanged)
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
     const ConsoleRun held = CtlWide(L"capture --out \"" + wstrState + L"\"");
     CloseHandle(hHeld);
-    ExpectError(held, 1, {"error 5: " + SystemText(ERROR_ACCESS_DENIED), "no earlier file of that name was changed"});
+    ExpectError(held, 1, {"error 32: " + SystemText(ERROR_SHARING_VIOLATION),
+                          "no earlier file of that name was changed"});
     EXPECT_EQ(ReadWideFile(wstrState), strEarlier);
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::wstring>{L"state.json"}) << "the temporary file is removed";
+    ExpectOnlyWineLeftovers(folder.Path(), {L"state.json"});
 
-    ExpectError(CtlWide(L"export -1 --out \"" + folder.Path() + L"\""), 1,
-                {"error 5: ", "(a folder, not a file)"});
+    // A read-only file is not replaced either, as on Windows (Wine's MoveFileExW would replace it).
+    ASSERT_TRUE(SetFileAttributesW(wstrState.c_str(), FILE_ATTRIBUTE_READONLY));
+    ExpectError(CtlWide(L"capture --out \"" + wstrState + L"\""), 1,
+                {"error 5: " + SystemText(ERROR_ACCESS_DENIED), "no earlier file of that name was changed"});
+    EXPECT_EQ(ReadWideFile(wstrState), strEarlier);
+    ExpectOnlyWineLeftovers(folder.Path(), {L"state.json"});
+}
+
+// A folder as --out is a usage error, as a folder as FILE is, before anything
+// is read or created.
+TEST_F(Vtnetctl, OutOfAFolderIsAUsageError)
+{
+    BuildDriverTree({Standard('1')});
+    const UnicodeFolder folder;
+    for (const wchar_t* pwszCommand : {L"export -1", L"capture"}) {
+        const ConsoleRun run = CtlWide(std::wstring(pwszCommand) + L" --out \"" + folder.Path() + L"\"");
+        ExpectError(run, EXIT_USAGE, {"is a folder, not a file"});
+        EXPECT_TRUE(FolderNames(folder.Path()).empty());
+    }
+}
+
+// The temporary file's name is short and of its own: a name already there,
+// as a run ended from outside leaves it, is passed over and left as it is,
+// and a file's name may be as long as the file system allows.
+TEST_F(Vtnetctl, OutPassesOverTakenNamesAndTakesAnyLengthOfName)
+{
+    BuildDriverTree({Standard('1')});
+    const std::string strCapture = Ctl("capture").strOut;
+    const UnicodeFolder folder(L"vtnetctl-out");
+    std::string strFolder(folder.Path().begin(), folder.Path().end());
+    const std::string strState = strFolder + "\\state.json";
+    std::vector<std::wstring> taken;
+    const ConsoleRun run = RunConsoleWith(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl capture --out \"" + strState + "\"", CREATE_SUSPENDED,
+        [&](const PROCESS_INFORMATION& pi) {
+            // The names it tries first, from its process's number.
+            for (int n = 0; n < 2; ++n) {
+                wchar_t awchName[40];
+                wsprintfW(awchName, L"~vtnetctl-%08lx-%02x.tmp", pi.dwProcessId, n);
+                taken.emplace_back(awchName);
+                WriteTempFile("vtnetctl-out\\" + std::string(taken.back().begin(), taken.back().end()), "left");
+            }
+            ResumeThread(pi.hThread);
+            if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0)
+                throw std::runtime_error("did not end");
+        });
+    ExpectSuccess(run, {});
+    EXPECT_EQ(ReadTextFile(strState), strCapture);
+    std::vector<std::wstring> names = taken;
+    names.push_back(L"state.json");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderNames(folder.Path()), names);
+    for (const std::wstring& wstrName : taken)
+        EXPECT_EQ(ReadWideFile(folder.Path() + L"\\" + wstrName), "left");
+
+    // 250 characters, of the 255 a name may have; written, then replaced.
+    const std::string strLong = strFolder + "\\" + std::string(245, 'n') + ".json";
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        ExpectSuccess(Ctl("capture --out \"" + strLong + "\""), {});
+        EXPECT_EQ(ReadWideFile(L"\\\\?\\" + std::wstring(strLong.begin(), strLong.end())), strCapture);
+    }
+    ExpectSuccess(Ctl("test \"" + strLong + "\""), {"In the desired state"});
+
+    // A path one short of MAX_PATH, whose temporary file's path is longer.
+    const std::string strDeep = strFolder + "\\" + std::string(MAX_PATH - 1 - strFolder.size() - 7, 'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + std::wstring(strDeep.begin(), strDeep.end())).c_str(), nullptr));
+    const std::string strShort = strDeep + "\\s.reg";
+    ASSERT_EQ(strShort.size(), MAX_PATH - 1u);
+    ExpectSuccess(Ctl("export -1 --out \"" + strShort + "\""), {});
+    EXPECT_EQ(ReadWideFile(L"\\\\?\\" + std::wstring(strShort.begin(), strShort.end())), Ctl("export -1").strOut);
 }
 
 // Paths past MAX_PATH work, without the \\?\ prefix on the command line.

@@ -97,6 +97,11 @@ const UsageCase USAGE_ERRORS[] = {
     {"EmptyUncName", {"show", "\\\\"}, "needs a computer name"},
     {"ComputerTwice", {"show", "/computer", "A", "\\\\B"}, "the computer is given twice"},
     {"AsWithoutAdapter", {"export", "--as"}, "'--as' needs a value"},
+    {"WaitTwice", {"set", "MTUSize=1500", "--wait", "5", "--wait", "6"}, "'--wait' is given twice"},
+    {"WaitTwiceInEitherForm", {"apply", "f.json", "/wait", "5", "--WAIT", "5"}, "'--WAIT' is given twice"},
+    {"AsTwice", {"export", "--as", "2", "/as", "3"}, "'/as' is given twice"},
+    {"OutTwice", {"capture", "--out", "a.json", "--out", "b.json"}, "'--out' is given twice"},
+    {"ComputerOptionTwice", {"list", "--computer", "A", "--computer", "A"}, "'--computer' is given twice"},
     {"UnknownOption", {"show", "--verbose"}, "unknown option '--verbose'"},
     {"UnknownSlashOption", {"show", "/q"}, "unknown option '/q'"},
     // \\NAME alone is the computer for every command; a path is no computer.
@@ -202,6 +207,21 @@ TEST(ConsoleCommandLine, SlashFormsAndAnyCaseMeanTheSame)
     EXPECT_EQ(dashes.strOut, joined.strOut);
     EXPECT_NE(dashes.strOut.find("\"whatIf\":true"), std::string::npos);
     EXPECT_NE(dashes.strOut.find("\"computer\":\"FLEET-07\""), std::string::npos);
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+// A switch given twice says again what it says once; only an option's
+// value given twice is a usage error.
+TEST(ConsoleCommandLine, ASwitchGivenTwiceMeansWhatItMeansOnce)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    const ToolRun once = RunTool(platform, {"set", "-1", "MTUSize=9000", "--what-if", "--json"});
+    const ToolRun twice = RunTool(platform, {"set", "-1", "MTUSize=9000", "/whatif", "--json", "--what-if", "/JSON"});
+    EXPECT_EQ(once.nExit, EXIT_OK) << once.strErr;
+    EXPECT_EQ(twice.nExit, EXIT_OK) << twice.strErr;
+    EXPECT_EQ(twice.strOut, once.strOut);
+    EXPECT_NE(twice.strOut.find("\"whatIf\":true"), std::string::npos);
     EXPECT_TRUE(platform.registry.Writes().empty());
 }
 
