@@ -1736,7 +1736,7 @@ TEST_F(Vtnetctl, OutPassesOverTakenNamesAndTakesAnyLengthOfName)
                 throw std::runtime_error("did not end");
         });
     ExpectSuccess(run, {});
-    EXPECT_EQ(ReadTextFile(strState), strCapture);
+    EXPECT_EQ(ReadWideFile(folder.Path() + L"\\state.json"), strCapture);
     std::vector<std::wstring> names = taken;
     names.push_back(L"state.json");
     std::sort(names.begin(), names.end());
