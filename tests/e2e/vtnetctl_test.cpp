@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -1471,6 +1472,77 @@ TEST_F(Vtnetctl, WriteMadeBeforeItFailedIsPutBackToo)
         for (const std::string& strPart : expected[i])
             EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// Putting a value back is judged by reading it back, whatever the call is
+// answered: a delete answered "not there" that left the value, or a
+// put-back that failed, leaves it changed; one that Remote Registry made
+// before failing to answer (RPC_S_CALL_FAILED) has put it back.
+TEST_F(Vtnetctl, PutBackIsWhatTheValueReadsBackAs)
+{
+    struct Case {
+        const char* pszName;
+        int nChange;  // after MTUSize, BufferCount, BufferSize (failing): 4 BufferCount, 5 MTUSize deleted
+        DWORD dwCode;
+        std::function<void(HANDLE)> make;   // the put-back, made from here before the code comes back
+        DWORD dwExit;
+        std::vector<std::string> putBack;   // the parts of the line that follows the failed write's
+        bool bMtuLeft;                      // MTUSize left at 9000 rather than deleted again
+        DWORD dwBufferCount;                // as reg query lists it after the run
+    };
+    const auto deleteMtu = [](HANDLE) {
+        ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('1').c_str(), L"MTUSize"), ERROR_SUCCESS);
+    };
+    const auto putBackBufferCount = [](HANDLE) {
+        const DWORD dwCount = 16;
+        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('1').c_str(), L"BufferCount", REG_DWORD, &dwCount,
+                                  sizeof dwCount),
+                  ERROR_SUCCESS);
+    };
+    const std::string strCallFailed = "error 1726: " + SystemText(RPC_S_CALL_FAILED);
+    const Case cases[] = {
+        {"DeleteAnsweredNotThere", 5, ERROR_FILE_NOT_FOUND, nullptr, EXIT_WRITE_LEFT,
+         {"vtnetctl: putting back MTUSize failed, so it is left changed", "error 2: " + SystemText(ERROR_FILE_NOT_FOUND)},
+         true, 16},
+        {"DeleteMadeThenFailed", 5, RPC_S_CALL_FAILED, deleteMtu, EXIT_WRITE_RESTORED,
+         {"vtnetctl: putting back MTUSize failed, but it reads back as it was, so it is put back", strCallFailed},
+         false, 16},
+        {"WriteFailed", 4, RPC_S_CALL_FAILED, nullptr, EXIT_WRITE_LEFT,
+         {"vtnetctl: putting back BufferCount failed, so it is left changed", strCallFailed},
+         false, 8},
+        {"WriteMadeThenFailed", 4, RPC_S_CALL_FAILED, putBackBufferCount, EXIT_WRITE_RESTORED,
+         {"vtnetctl: putting back BufferCount failed, but it reads back as it was, so it is put back", strCallFailed},
+         false, 16},
+    };
+    const std::vector<std::string> failedWrite = {"vtnetctl: writing BufferSize", "VTR41NET1",
+                                                  "error 112: " + SystemText(ERROR_DISK_FULL)};
+    const std::vector<std::string> restored = {"vtnetctl: every value written before it was put back as it was"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        // MTUSize is absent, so that putting it back deletes it again.
+        BuildDriverTree({Standard('1')});
+        ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('1').c_str(), L"MTUSize"), ERROR_SUCCESS);
+        const ConsoleRun run = RunConsoleStoppingChanges(
+            WindowsPath(VTNETCTL_EXE), "vtnetctl set -1 MTUSize=9000 BufferCount=8 BufferSize=4096",
+            {{3, nullptr, ERROR_DISK_FULL}, {c.nChange, c.make, c.dwCode}});
+        EXPECT_EQ(run.dwExitCode, c.dwExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        std::vector<std::vector<std::string>> wanted = {failedWrite, c.putBack};
+        if (c.dwExit == EXIT_WRITE_RESTORED)
+            wanted.push_back(restored);
+        const std::vector<std::string> lines = OutputLines(run.strErr);
+        ASSERT_EQ(lines.size(), wanted.size()) << run.strErr;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (const std::string& strPart : wanted[i])
+                EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
+        std::vector<RegLine> expected = {{"BufferCount", "REG_DWORD", HexText(c.dwBufferCount)},
+                                         {"BufferSize", "REG_DWORD", HexText(2048)},
+                                         {"HeaderSplitSize", "REG_DWORD", HexText(128)},
+                                         {"AdapterNodeName", "REG_SZ", NODE_NAME}};
+        if (c.bMtuLeft)
+            expected.push_back({"MTUSize", "REG_DWORD", HexText(9000)});
+        ExpectRegQuery('1', expected);
+    }
 }
 
 // Such a name reads as another that a save could write, but it is not
