@@ -115,18 +115,18 @@ public:
         m_bParsed = ParseDesiredFile(m_strText.data(), m_strText.size(), &m_file, &error);
     }
 
-    // An adapter's own entry, else "*" for an adapter from 1 to 9.
+    // An adapter's own entry, or "*" for an adapter from 1 to 9: "*" gives
+    // what the adapter's own entry leaves out, wherever either stands.
     bool operator()(const std::string& strPath, std::size_t i) const
     {
-        bool bGivenByEvery = false;
+        bool bGiven = false;
         for (std::size_t n = 0; m_bParsed && n < m_file.nAdapters; ++n) {
             const DesiredAdapter& entry = m_file.adapters[n];
-            if (entry.cAdapter == EVERY_ADAPTER)
-                bGivenByEvery = entry.abGiven[i] && IsAdapterPath(strPath);
-            else if (SamePath(ParametersPath(entry.cAdapter), strPath))
-                return entry.abGiven[i];
+            const bool bFor = entry.cAdapter == EVERY_ADAPTER ? IsAdapterPath(strPath)
+                                                              : SamePath(ParametersPath(entry.cAdapter), strPath);
+            bGiven = bGiven || (bFor && entry.abGiven[i]);
         }
-        return bGivenByEvery;
+        return bGiven;
     }
 
 private:
