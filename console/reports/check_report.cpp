@@ -32,6 +32,39 @@ void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, co
     writer.Text(" (").Text(OriginText(desired.origins[i])).Char(')');
 }
 
+
+// NAME under KEY is stored as TYPE, and what makes a load read it as
+// another value: of N bytes, what is wrong with it.
+void WriteHeldForm(Writer& err, const RefusedAdapter& adapter, std::size_t i)
+{
+    const StoredValue& value = adapter.pStored->values[i];
+    const HeldForm held = HeldFormOf(*adapter.pStored, i);
+    char acOther[16];
+    err.Text(ParameterValueName(i)).Text(" under ");
+    WriteKeyName(err, adapter.pszPath);
+    err.Text(" is stored as ").Text(TypeName(value.Type(), acOther));
+    if (held != HeldForm::BeyondAnsi) {
+        const uint32_t lSize = value.AsHeld().Size();
+        err.Text(" of ").Unsigned(lSize).Text(lSize == 1 ? " byte" : " bytes");
+    }
+    if (held == HeldForm::Unreadable || held == HeldForm::OtherType)
+        err.Text(", ").Text(InexactText(*adapter.pStored, i));
+    else
+        err.Text(" with ").Text(held == HeldForm::BeyondAnsi ? "characters beyond the ANSI code page"
+                                                              : MORE_AFTER_END_TEXT);
+}
+
+// How to replace value i, and the end of the line.
+int WriteReplacement(Writer& err, const CommandLine& line, const RefusedAdapter& adapter, std::size_t i,
+                     const char* pszAfter)
+{
+    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
+    err.Text(ParameterValueName(i));
+    if (line.pszComputer != nullptr)
+        err.Text(" --computer ").Text(line.pszComputer);
+    err.Text("'.").Text(pszAfter).Line();
+    return EXIT_CHECK_FAILED;
+}
 }  // namespace
 
 void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
@@ -80,23 +113,18 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ref
         err.Char('.').Text(pszAfter).Line();
         return EXIT_CHECK_FAILED;
     }
-    const StoredValue& value = adapter.pStored->values[i];
-    const ValueProblem problem = adapter.pStored->problems[i];
-    char acOther[16];
-    err.Text(ParameterValueName(i)).Text(" under ");
-    WriteKeyName(err, adapter.pszPath);
-    err.Text(" is stored as ").Text(TypeName(value.Type(), acOther));
-    if (problem != ValueProblem::None) {
-        err.Text(" of ").Unsigned(value.AnsiSize()).Text(value.AnsiSize() == 1 ? " byte, " : " bytes, ");
-        err.Text(UnreadableText(problem)).Text(", so only its default");
-    } else {
-        err.Text(" with characters beyond the ANSI code page, so only what it reads as");
-    }
+    WriteHeldForm(err, adapter, i);
+    err.Text(HeldFormOf(*adapter.pStored, i) == HeldForm::Unreadable ? ", so only its default"
+                                                                      : ", so only what it reads as");
     err.Text(" could be written over it: name it to replace it, as in ");
-    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
-    err.Text(ParameterValueName(i));
-    if (line.pszComputer != nullptr)
-        err.Text(" --computer ").Text(line.pszComputer);
-    err.Text("'.").Text(pszAfter).Line();
-    return EXIT_CHECK_FAILED;
+    return WriteReplacement(err, line, adapter, i, pszAfter);
+}
+
+int ReportBeyondRegFile(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
+                        std::size_t i)
+{
+    Writer& err = session.Error();
+    WriteHeldForm(err, adapter, i);
+    err.Text(", which a registry file in the ANSI code page cannot hold: replace it first, as in ");
+    return WriteReplacement(err, line, adapter, i, " Nothing was exported.");
 }
