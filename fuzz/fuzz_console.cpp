@@ -7,7 +7,8 @@
 // failed read wrote nothing; a restored failure left the registry as it was;
 // no value the command line leaves out holds anything else, by the held
 // bytes; a successful set left a set that passes every check; show and list
-// mark a name held beyond the code page wherever they give what it reads as.
+// mark a name held beyond the code page wherever they give what it reads as;
+// every JSON document gives a value as stored only as it was held.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
 // command line, its arguments separated by NUL bytes.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "console/command_line/exit_codes.h"
+#include "fuzz/fuzz_held_json.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
@@ -217,14 +219,16 @@ bool ShownAsValue(const std::string& strOut, const std::string& strQuoted)
 }
 
 // show and list give a node name held beyond the code page as what it reads
-// as, marked: "beyond ANSI", or list's '!' right after it. Only names that no
-// key holds exactly are looked for, and only where they appear in quotes.
+// as, marked: "beyond ANSI", or list's '!' right after it; one read as less
+// than it holds may be marked "more after its end" instead. Only names that
+// no key holds exactly are looked for, and only where they appear in quotes.
 void RequireBeyondMarked(MemoryRegistry& memory, const std::vector<std::string>& args, const std::string& strOut)
 {
     if (args.empty() || (args[0] != "show" && args[0] != "list"))
         return;
     std::set<std::string> exact;
     std::set<std::string> beyond;
+    std::set<std::string> partial;
     for (const auto& [strPath, values] : memory.KeysNow()) {
         const auto value = values.find(ParameterValueName(NODE_NAME_INDEX));
         if (value == values.end())
@@ -232,14 +236,17 @@ void RequireBeyondMarked(MemoryRegistry& memory, const std::vector<std::string>&
         std::string strRead;
         const Reading reading = ReadingOf(memory, NODE_NAME_INDEX, value->second, &strRead);
         if (reading != Reading::Unreadable)
-            (reading == Reading::Exact ? exact : beyond).insert(strRead);
+            (reading == Reading::Exact ? exact : reading == Reading::Partial ? partial : beyond).insert(strRead);
     }
+    for (const std::string& strRead : partial)
+        beyond.insert(strRead);
     for (const std::string& strRead : beyond) {
         const std::string strQuoted = "\"" + strRead + "\"";
         if (strRead.empty() || exact.count(strRead) != 0 || !ShownAsValue(strOut, strQuoted))
             continue;
         FUZZ_REQUIRE(strOut.find("beyond ANSI") != std::string::npos ||
-                     strOut.find(strQuoted + "!") != std::string::npos);
+                     strOut.find(strQuoted + "!") != std::string::npos ||
+                     (partial.count(strRead) != 0 && strOut.find("more after its end") != std::string::npos));
     }
 }
 
@@ -263,6 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     RequireUnnamedValuesKept(platform.registry, checking.Before(),
                              [&args](const std::string&, std::size_t i) { return NamedOnLine(args, i); });
     RequireBeyondMarked(platform.registry, args, run.strOut);
+    RequireJsonGivesHeldValues(platform.registry, checking.Before(), run.strOut);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
     switch (nExit) {
     case EXIT_USAGE:
