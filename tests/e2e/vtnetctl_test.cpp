@@ -389,12 +389,15 @@ TEST_F(Vtnetctl, UsageErrorsWriteNothing)
 
 // An adapter beyond the code page reads as '-?', the help option: it is a
 // usage error all the same, which names the character and the code page.
-TEST_F(Vtnetctl, AdapterBeyondTheCodePageIsAUsageError)
+// Run under 1252, 932 and 65001.
+TEST_F(Vtnetctl, AdapterBeyondTheCodePageOrTheUtf8CodePageIsAUsageError)
 {
-    // Neither 1252 nor 932 holds U+0100; 1252 holds neither U+0416 nor U+4E2D.
+    // Neither 1252 nor 932 holds U+0100; 1252 holds neither U+0416 nor U+4E2D;
+    // UTF-8 holds all but a surrogate without its partner.
     const bool b1252 = GetACP() == 1252;
-    const wchar_t* const pwszOther = b1252 ? L"\u0416" : L"\u0100";
-    const std::string strOther = b1252 ? "U+0416" : "U+0100";
+    const bool bUtf8 = GetACP() == 65001;
+    const wchar_t* const pwszOther = b1252 ? L"\u0416" : bUtf8 ? L"\xD800" : L"\u0100";
+    const std::string strOther = b1252 ? "U+0416" : bUtf8 ? "U+D800" : "U+0100";
     const std::string strCodePage = "ANSI code page (" + std::to_string(GetACP()) + ") cannot hold";
     const struct {
         std::wstring wstrArgs;
@@ -402,7 +405,7 @@ TEST_F(Vtnetctl, AdapterBeyondTheCodePageIsAUsageError)
         std::string strCharacter;
     } cases[] = {
         {std::wstring(L"set -1 MTUSize=1400 -") + pwszOther, "argument 4", strOther},
-        {b1252 ? L"show -\u4E2D" : L"show -\u0100", "argument 2", b1252 ? "U+4E2D" : "U+0100"},
+        {b1252 ? L"show -\u4E2D" : std::wstring(L"show -") + pwszOther, "argument 2", b1252 ? "U+4E2D" : strOther},
         {std::wstring(L"capture -") + pwszOther, "argument 2", strOther},
         {std::wstring(L"-") + pwszOther, "argument 1", strOther},
     };
@@ -539,7 +542,7 @@ TEST_F(Vtnetctl, UnreadableNameIsKeptUnlessNamed)
     BuildDriverTree({damaged});
     const RegistryTree before = ReadDriverTree();
     ExpectError(Ctl("set -5 MTUSize=9000"), EXIT_CHECK_FAILED,
-                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 37 bytes",
+                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 74 bytes",
                  "'vtnetctl reset -5 AdapterNodeName'", "Nothing was written."});
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 
@@ -1062,7 +1065,7 @@ TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
     EXPECT_EQ(RowStart(show.strOut, "HeaderSplitSize", 5),
               (std::vector<std::string>{"HeaderSplitSize", "64", "0", "REG_DWORD", "(4"}));
     EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 5),
-              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(17"}));
+              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(34"}));
     EXPECT_TRUE(Contains(show.strOut, "The effective values pass every check.")) << show.strOut;
     // The dialog stores each value in exactly the form the tool writes.
     bool bWrote = true;
