@@ -119,8 +119,9 @@ inline Reading ReadingOf(MemoryRegistry& memory, std::size_t i, const MemoryRegi
     *pstrRead = IsNumber(i) ? std::string(abRead.begin(), abRead.end())
                             : std::string(abRead.begin(), abRead.begin() + nLength);
     const bool bOddText = memory.bHoldsUtf16 && IsTextType(held.lType) && held.abData.size() % 2 != 0;
-    if (IsNumber(i) ? held.lType != VALUE_TYPE_DWORD && held.lType != VALUE_TYPE_BINARY
-                    : bOddText || std::any_of(abRead.begin() + nLength, abRead.end(), [](unsigned char b) { return b != 0; }))
+    const bool bMoreAfterEnd =
+        std::any_of(abRead.begin() + nLength, abRead.end(), [](unsigned char b) { return b != 0; });
+    if (IsNumber(i) ? held.lType != VALUE_TYPE_DWORD && held.lType != VALUE_TYPE_BINARY : bOddText || bMoreAfterEnd)
         return Reading::Partial;
     if (!IsTextType(held.lType))
         return Reading::Exact;

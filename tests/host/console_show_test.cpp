@@ -260,7 +260,8 @@ TEST_F(ConsoleShowTest, ExportGivesEveryValueAsHeld)
     platform.registry.SetValue(strPath, "BufferCount", DWORD_BIG_ENDIAN, {0x40, 0, 0, 0});
     platform.registry.RemoveValue(strPath, "BufferSize");
     platform.registry.SetValue(strPath, "HeaderSplitSize", QWORD, {0x80, 0, 0, 0, 0, 0, 0, 0});
-    platform.registry.SetValue(strPath, "AdapterNodeName", VALUE_TYPE_BINARY, Bytes(3, std::string("NODE-0123456789A\0\xfe", 18)).abData);
+    const Value name = Bytes(VALUE_TYPE_BINARY, std::string("NODE-0123456789A\0\xfe", 18));
+    platform.registry.SetValue(strPath, "AdapterNodeName", name.lType, name.abData);
     const ToolRun run = Run({"export", "-1"});
     ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
     EXPECT_EQ(run.strOut,
