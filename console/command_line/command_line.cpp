@@ -372,13 +372,14 @@ constexpr OptionSpec OPTIONS[] = {
 bool Parser::Argument(int& i)
 {
     const char* pszArg = m_args.ppszArgs[i];
+    // No option's form holds such a character: only a FILE may. Looked at
+    // first, since what it reads as ('-?' for -Ж) may be an option's form.
+    if (Unheld(i))
+        return TakesFile() ? File(i) : RefuseUnheld(i);
     for (const OptionSpec& option : OPTIONS)
         for (const char* pszForm : option.apszForms)
             if (pszForm != nullptr && Is(pszForm, pszArg))
                 return Option(option, pszArg, option.bTakesValue && i + 1 < m_args.nArgs ? ++i : 0);
-    // No option's form holds such a character: only a FILE may.
-    if (Unheld(i))
-        return TakesFile() ? File(i) : RefuseUnheld(i);
     if (IsComputerForm(m_args.ppwszArgs[i]))
         return Computer(pszArg, pszArg + 2);
     if (pszArg[0] == '-' && pszArg[1] == '\0')
@@ -467,7 +468,7 @@ bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::
                          args.pbUnheld + nHelps};
     const int nArgs = rest.nArgs;
     const char* const* ppszArgs = rest.ppszArgs;
-    if ((nArgs >= 1 && IsHelp(ppszArgs[0])) || (nArgs == 0 && pLine->bHelp)) {
+    if ((nArgs >= 1 && !rest.pbUnheld[0] && IsHelp(ppszArgs[0])) || (nArgs == 0 && pLine->bHelp)) {
         pLine->bHelp = true;
         return true;
     }

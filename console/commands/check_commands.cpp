@@ -79,18 +79,22 @@ int WriteExport(const CommandLine& line, CommandSession& session, Writer& out)
         return nExit;
     DesiredSet effective;
     BuildDesiredSet(ValueRequest{}, stored, &effective);
-    // The file holds what the dialog shows, a default for an unreadable value included.
+    // The checks see what the dialog shows, a default for an unreadable
+    // value included; the file gives such a value as held.
     effective.nUnreadable = PARAMETER_COUNT;
     if (effective.nFailedCheck != CHECKS_PASSED)
         return ReportRefusedSet(session, line, {key.cAdapter, key.acRegPath, &stored, false}, effective,
                                 " Set valid values before exporting them.");
+    const std::size_t nBeyond = FirstValueBeyondRegFile(stored);
+    if (nBeyond != PARAMETER_COUNT)
+        return ReportBeyondRegFile(session, line, {key.cAdapter, key.acRegPath, &stored, false}, nBeyond);
     if (!FitsRegFile(stored.effective)) {
         session.Error().Text("the node name holds a line break, which a registry file cannot carry").Line();
         return EXIT_OTHER_FAILURE;
     }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(out, key.acRegPath, stored.effective, session.platform.LeadBytes());
+    WriteRegFile(out, key.acRegPath, stored, session.platform.LeadBytes());
     return EXIT_OK;
 }
 

@@ -385,6 +385,37 @@ TEST_F(Vtnetctl, UsageErrorsWriteNothing)
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
+// An adapter beyond the code page reads as '-?', the help option: it is a
+// usage error all the same, which names the character and the code page.
+// Run under 1252, 932 and 65001.
+TEST_F(Vtnetctl, AdapterBeyondTheCodePageOrTheUtf8CodePageIsAUsageError)
+{
+    // Neither 1252 nor 932 holds U+0100; 1252 holds neither U+0416 nor U+4E2D;
+    // UTF-8 holds all but a surrogate without its partner.
+    const bool b1252 = GetACP() == 1252;
+    const bool bUtf8 = GetACP() == 65001;
+    const wchar_t* const pwszOther = b1252 ? L"\u0416" : bUtf8 ? L"\xD800" : L"\u0100";
+    const std::string strOther = b1252 ? "U+0416" : bUtf8 ? "U+D800" : "U+0100";
+    const std::string strCodePage = "ANSI code page (" + std::to_string(GetACP()) + ") cannot hold";
+    const struct {
+        std::wstring wstrArgs;
+        std::string strArgument;
+        std::string strCharacter;
+    } cases[] = {
+        {std::wstring(L"set -1 MTUSize=1400 -") + pwszOther, "argument 4", strOther},
+        {b1252 ? L"show -\u4E2D" : std::wstring(L"show -") + pwszOther, "argument 2", b1252 ? "U+4E2D" : strOther},
+        {std::wstring(L"capture -") + pwszOther, "argument 2", strOther},
+        {std::wstring(L"-") + pwszOther, "argument 1", strOther},
+    };
+    BuildDriverTree({Standard('1'), BindsTo('1')});
+    const RegistryTree before = ReadDriverTree();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strArgument);
+        ExpectError(CtlWide(c.wstrArgs), EXIT_USAGE, {c.strArgument + " holds " + c.strCharacter, strCodePage});
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
 // Each check fails alone, with the dialog's own message; neither check, nor
 // set, nor a set's what-if gets further.
 TEST_F(Vtnetctl, FailedChecksWriteNothing)
@@ -509,7 +540,7 @@ TEST_F(Vtnetctl, UnreadableNameIsKeptUnlessNamed)
     BuildDriverTree({damaged});
     const RegistryTree before = ReadDriverTree();
     ExpectError(Ctl("set -5 MTUSize=9000"), EXIT_CHECK_FAILED,
-                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 37 bytes",
+                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 74 bytes",
                  "'vtnetctl reset -5 AdapterNodeName'", "Nothing was written."});
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 
@@ -891,6 +922,31 @@ TEST_F(Vtnetctl, ExportRefusesASetThatFailsItsChecks)
     ExpectError(run, EXIT_CHECK_FAILED, {ProductString(IDS_MTU_SIZE_RANGE)});
 }
 
+// Values that export cannot give in a save's form are given as their type
+// and bytes: reg import then holds each as adapter 1 holds it, as Wine's reg
+// query lists them, and the dialog reads what it read there.
+TEST_F(Vtnetctl, ExportGivesValuesAsHeldAndImportsThemSo)
+{
+    const std::vector<FixtureValue> held = {Raw("BufferCount", REG_DWORD_BIG_ENDIAN, std::string("\x40\0\0\0", 4)),
+                                            Raw("HeaderSplitSize", REG_QWORD, std::string("\x80\0\0\0\0\0\0\0", 8)),
+                                            Raw("AdapterNodeName", REG_BINARY, std::string("NODE-0123456789A\0\xfe", 18))};
+    std::vector<FixtureValue> stored = held;
+    stored.push_back(Raw("MTUSize", REG_BINARY, std::string("\xdc\x05\0\0", 4)));
+    std::vector<FixtureValue> saved = held;
+    saved.push_back(Dword("MTUSize", 1500));
+    saved.push_back(Dword("BufferSize", 4096));
+    ExpectExportImports(stored, saved, {"5", "1500", "64", "4096", "0", NODE_NAME});
+    const std::set<std::string> source = RegQueryLines('1');
+    const std::set<std::string> imported = RegQueryLines('5');
+    for (const char* pszName : {"BufferCount", "HeaderSplitSize", "AdapterNodeName"}) {
+        const auto line = std::find_if(source.begin(), source.end(), [&](const std::string& strLine) {
+            return strLine.starts_with(std::string("    ") + pszName + "    ");
+        });
+        ASSERT_NE(line, source.end()) << pszName;
+        EXPECT_EQ(imported.count(*line), 1u) << *line;
+    }
+}
+
 // ---- A console window ---------------------------------------------------------
 
 WindowRun CtlInWindow(const std::wstring& wstrArgs)
@@ -1007,7 +1063,7 @@ TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
     EXPECT_EQ(RowStart(show.strOut, "HeaderSplitSize", 5),
               (std::vector<std::string>{"HeaderSplitSize", "64", "0", "REG_DWORD", "(4"}));
     EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 5),
-              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(17"}));
+              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(34"}));
     EXPECT_TRUE(Contains(show.strOut, "The effective values pass every check.")) << show.strOut;
     // The dialog stores each value in exactly the form the tool writes.
     bool bWrote = true;
@@ -1640,6 +1696,77 @@ TEST_F(Vtnetctl, NameBeyondAnsiIsWrittenOverOnlyWhenNamed)
                          {"AdapterNodeName", "REG_SZ", "VTR4150-ADAPT-01"}});
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(tree, '1', {Dword("MTUSize", 9000),
                                                                      Text("AdapterNodeName", "VTR4150-ADAPT-01")})));
+}
+
+// What a load reads of these is less than they hold: a second string, bytes
+// after the terminator, 4 bytes of a type that holds no number. Each is left
+// out of capture, refused unless named, and replaced when named.
+TEST_F(Vtnetctl, ValuesReadAsLessThanTheyHoldAreKeptUnlessNamed)
+{
+    const struct {
+        FixtureValue value;
+        std::string strHow;      // how the refusal says it is stored
+        std::string strWhy;      // what capture's warning ends with
+        std::string strShown;    // show's Stored column
+        FixtureValue replaced;   // what a reset stores
+    } cases[] = {
+        {Raw("AdapterNodeName", REG_MULTI_SZ, std::string("VTR4150-ADAPT-01\0SECOND-NAME\0\0", 30)),
+         "is stored as REG_MULTI_SZ of 60 bytes with more after its end, so only what it reads as",
+         "more after its end", "REG_MULTI_SZ (60 bytes)", Text("AdapterNodeName", "")},
+        {Raw("AdapterNodeName", REG_SZ, std::string("VTR4150-ADAPT-01\0REV-B7\0", 24)),
+         "is stored as REG_SZ of 48 bytes with more after its end", "more after its end", "REG_SZ (48 bytes)",
+         Text("AdapterNodeName", "")},
+        {Raw("MTUSize", REG_DWORD_BIG_ENDIAN, std::string("\0\0\x23\x28", 4)),
+         "is stored as REG_DWORD_BIG_ENDIAN of 4 bytes, not a number type, so only what it reads as",
+         "not a number type", "REG_DWORD_BIG_ENDIAN (4 bytes)", Dword("MTUSize", 8192)},
+        {Raw("BufferSize", REG_SZ, std::string("900", 4)), "is stored as REG_SZ of 8 bytes, not a number type",
+         "not a number type", "REG_SZ (8 bytes)", Dword("BufferSize", 4096)},
+    };
+    for (const auto& c : cases) {
+        const std::string& strName = c.value.strName;
+        SCOPED_TRACE(strName + " " + c.strShown);
+        std::vector<FixtureValue> values = Five(1500, 16, 2048, 128, NODE_NAME);
+        for (FixtureValue& value : values)
+            value = value.strName == strName ? c.value : value;
+        BuildDriverTree({{Params('1'), values}, BindsTo('1')});
+        const std::set<std::string> before = RegQueryLines('1');
+        const RegistryTree tree = ReadDriverTree();
+        ExpectError(Ctl("set -1 BufferCount=48"), EXIT_CHECK_FAILED,
+                    {strName + " under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters " + c.strHow,
+                     "'vtnetctl reset -1 " + strName + "'. Nothing was written."});
+        const ConsoleRun capture = Ctl("capture -1");
+        EXPECT_EQ(capture.dwExitCode, EXIT_OK) << capture.strErr;
+        EXPECT_FALSE(Contains(capture.strOut, strName)) << capture.strOut;
+        EXPECT_TRUE(Contains(capture.strErr, "vtnetctl: warning: adapter 1: " + strName +
+                                                 " is left out, since it cannot be given as stored: " + c.strWhy + "\r\n"))
+            << capture.strErr;
+        const ConsoleRun show = Ctl("show -1");
+        EXPECT_TRUE(Row(show.strOut, strName).ends_with(c.strShown)) << show.strOut;
+        EXPECT_EQ(RegQueryLines('1'), before);
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(tree));
+
+        ExpectSuccess(Ctl("reset -1 " + strName), {"1 value written."});
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(tree, '1', {c.replaced})));
+    }
+}
+
+// A string a file in the ANSI code page cannot give as held refuses the
+// adapter, and says how to replace it; nothing is written.
+TEST_F(Vtnetctl, ExportRefusesAStringItCannotGiveAsHeld)
+{
+    BuildDriverTree({Standard('1')});
+    StoreTextWide('1', L"AdapterNodeName", NAME_BEYOND_ANSI);
+    char acDir[MAX_PATH];
+    GetTempPathA(sizeof acDir, acDir);
+    const std::string strFile = std::string(acDir) + "vtnetctl-beyond.reg";
+    ExpectError(Ctl("export -1 --out \"" + strFile + "\""), EXIT_CHECK_FAILED,
+                {"AdapterNodeName under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters is stored "
+                 "as REG_SZ with characters beyond the ANSI code page, which a registry file in the ANSI code page "
+                 "cannot hold: replace it first, as in AdapterNodeName=... or 'vtnetctl reset -1 AdapterNodeName'. "
+                 "Nothing was exported."});
+    EXPECT_EQ(GetFileAttributesA(strFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    BuildDriverTree({{Params('1'), {Raw("AdapterNodeName", REG_MULTI_SZ, std::string("VTR4150-ADAPT-01\0B\0\0", 20))}}});
+    ExpectError(Ctl("export -1"), EXIT_CHECK_FAILED, {"is stored as REG_MULTI_SZ of 40 bytes with more after its end"});
 }
 
 // ---- Files written and read by path, in UTF-16 ---------------------------------

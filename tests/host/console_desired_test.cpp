@@ -594,6 +594,24 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
     EXPECT_EQ(missing.strOut, "");
 }
 
+// A number whose 4 bytes are of another type is not the number it reads as.
+TEST_F(ConsoleDesiredTest, JsonSaysANumberOfAnotherTypeIsNotStoredAsRead)
+{
+    platform.registry.SetValue(ParametersPath('2'), "BufferCount", VALUE_TYPE_SZ, {'6', '4', 0, 0});
+    const std::string strFile = R"({"adapters": [{"adapter": "2", "BufferCount": 64}]})";
+    const std::string strOld = "\"BufferCount\":{\"old\":" + std::to_string(0x3436) + ",\"stored\":false,";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"test", FILE_NAME, "--json"},
+                                                 {"set", "-2", "BufferCount=64", "--what-if", "--json"},
+                                                 {"reset", "-2", "BufferCount", "--what-if", "--json"}}) {
+        const ToolRun run = Run(args, strFile);
+        EXPECT_NE(run.strOut.find(strOld), std::string::npos) << args[0] << ": " << run.strOut << run.strErr;
+    }
+    const ToolRun show = Run({"show", "-2", "--json"}, strFile);
+    EXPECT_NE(show.strOut.find("\"BufferCount\":{\"value\":13366,\"stored\":false,\"type\":\"REG_SZ\","),
+              std::string::npos)
+        << show.strOut;
+}
+
 // Each old value says whether the registry holds it, so that an absent value
 // written with its default explains itself.
 TEST_F(ConsoleDesiredTest, JsonSaysWhetherEachOldValueIsStored)
@@ -632,6 +650,12 @@ struct CaptureCase {
 const MemoryRegistry::Value DWORD_0{VALUE_TYPE_DWORD, {0, 0, 0, 0}};
 const MemoryRegistry::Value DWORD_64{VALUE_TYPE_DWORD, {64, 0, 0, 0}};
 constexpr uint32_t VALUE_TYPE_QWORD = 11;
+constexpr uint32_t VALUE_TYPE_DWORD_BIG_ENDIAN = 5;
+
+std::vector<unsigned char> Bytes(const std::string& strBytes)
+{
+    return std::vector<unsigned char>(strBytes.begin(), strBytes.end());
+}
 
 const CaptureCase CAPTURES[] = {
     {"QwordNumber", "MTUSize", MemoryRegistry::Value{VALUE_TYPE_QWORD, {0xdc, 0x05, 0, 0, 0, 0, 0, 0}},
@@ -649,6 +673,16 @@ const CaptureCase CAPTURES[] = {
      "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: apply stores its default, 0, the value the checks "
      "used, which the file gives\r\n",
      EXIT_OK, DWORD_0},
+    {"NameWithASecondString", "AdapterNodeName",
+     MemoryRegistry::Value{VALUE_TYPE_MULTI_SZ, Bytes(std::string("NODE-0123456789A\0B\0\0", 20))},
+     R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128})",
+     "vtnetctl: warning: adapter 2: AdapterNodeName is left out, since it cannot be given as stored: more after "
+     "its end\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
+    {"NumberBigEndian", "MTUSize", MemoryRegistry::Value{VALUE_TYPE_DWORD_BIG_ENDIAN, {0xdc, 0x05, 0, 0}},
+     R"({"adapter":"2","BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,"AdapterNodeName":"NODE-0123456789A"})",
+     "vtnetctl: warning: adapter 2: MTUSize is left out, since it cannot be given as stored: not a number type\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
     {"NumberAsBinary", "BufferCount", MemoryRegistry::Value{VALUE_TYPE_BINARY, {64, 0, 0, 0}},
      R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,)"
      R"("AdapterNodeName":"NODE-0123456789A"})",

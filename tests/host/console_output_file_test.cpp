@@ -164,6 +164,12 @@ const WidePathCase WIDE_PATHS[] = {
      "vtnetctl: argument 4 holds U+0416"},
     {"CommandBeyondTheCodePage", {u"\u0416"}, EXIT_USAGE, "vtnetctl: argument 1 holds U+0416"},
     {"NameForCapture", {u"capture", u"\u0416.json"}, EXIT_USAGE, "vtnetctl: argument 2 holds U+0416"},
+    // An adapter beyond the code page reads as '-?', which is not taken for help.
+    {"AdapterOfSet", {u"set", u"-1", u"MTUSize=1400", u"-\u0416"}, EXIT_USAGE,
+     "vtnetctl: argument 4 holds U+0416, which this computer's ANSI code page (28591) cannot hold"},
+    {"AdapterOfShow", {u"show", u"-\u4E2D"}, EXIT_USAGE, "vtnetctl: argument 2 holds U+4E2D"},
+    {"AdapterOfCapture", {u"capture", u"-\u0416"}, EXIT_USAGE, "vtnetctl: argument 2 holds U+0416"},
+    {"FirstArgument", {u"-\u0416"}, EXIT_USAGE, "vtnetctl: argument 1 holds U+0416"},
     {"DashOIsAnAdapter", {u"capture", u"-o", u"x.json"}, EXIT_USAGE,
      "vtnetctl: 'capture' names adapters 1 to 9, as a desired-state file does: '-o'"},
     {"MissingFile", {u"test", u"C:\\\u0416.json"}, EXIT_NOT_READABLE,
