@@ -2,6 +2,7 @@
 
 #include "controller/adapter_argument.h"
 #include "controller/loading_cycle.h"
+#include "controller/save_record.h"
 #include "params/parameter_checks.h"
 #include "registry/driver_registry.h"
 #include "resources/resource.h"
@@ -16,8 +17,10 @@ void ReadParameterFields(DialogOps& dialog, ParameterTexts& texts)
 }
 
 // Every value is checked before any is written, so a rejected set never
-// reaches the driver in part. Returns false once it has reported.
-bool SaveParameterFields(ControllerState& state, RegistryAccess& registry, DialogOps& dialog)
+// reaches the driver in part. A save that writes, or whose write fails, is
+// recorded under the button's name. Returns false once it has reported.
+bool SaveParameterFields(ControllerState& state, RegistryAccess& registry, DialogOps& dialog,
+                         const char* pszCommand)
 {
     ParameterTexts texts;
     ReadParameterFields(dialog, texts);
@@ -28,7 +31,9 @@ bool SaveParameterFields(ControllerState& state, RegistryAccess& registry, Dialo
         dialog.ReportPlain(nFailedCheck);
         return false;
     }
-    const uint32_t lReturnCode = WriteParameterSet(registry, state.hKey, set);
+    std::size_t nWritten = 0;
+    const uint32_t lReturnCode = WriteParameterSet(registry, state.hKey, set, &nWritten);
+    RecordSave(dialog, {pszCommand, state.cAdapterNumber, &set, nWritten, lReturnCode});
     if (lReturnCode != RESULT_SUCCESS) {
         dialog.ReportFormatted(IDS_SET_PARAMETER_ERROR, lReturnCode, __LINE__);
         return false;
@@ -40,7 +45,7 @@ bool SaveParameterFields(ControllerState& state, RegistryAccess& registry, Dialo
 
 void RunOkCommand(ControllerState& state, RegistryAccess& registry, DialogOps& dialog)
 {
-    if (!SaveParameterFields(state, registry, dialog))
+    if (!SaveParameterFields(state, registry, dialog, "OK"))
         return;
     CloseOpenKey(registry, state.hKey);
     dialog.Destroy();
@@ -48,7 +53,7 @@ void RunOkCommand(ControllerState& state, RegistryAccess& registry, DialogOps& d
 
 void RunNextAdapterCommand(ControllerState& state, RegistryAccess& registry, DialogOps& dialog)
 {
-    if (!SaveParameterFields(state, registry, dialog))
+    if (!SaveParameterFields(state, registry, dialog, "Next Adapter"))
         return;
     CloseOpenKey(registry, state.hKey);
     AdvanceAdapter(state.cAdapterNumber);

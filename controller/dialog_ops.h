@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "params/text_buffer.h"
+#include "record/event_record.h"
 
 // What the controller may ask of the dialog; nothing here reports back
 // whether it worked.
@@ -20,6 +21,8 @@ public:
     virtual void ReportFormatted(int nStringId, uint32_t lReturnCode, int nLine) = 0;
     // The string as it stands.
     virtual void ReportPlain(int nStringId) = 0;
+    // Records the event in the Application log, as vtnetctl records a change.
+    virtual void RecordEvent(const EventRecord& record) = 0;
     // Both end the modal run.
     virtual void Destroy() = 0;
     virtual void End(int nResult) = 0;

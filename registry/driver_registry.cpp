@@ -108,17 +108,19 @@ uint32_t ReadNodeName(RegistryAccess& registry, RegKey hKey, char (&acName)[NODE
                                                                             : RESULT_INVALID_DATA;
 }
 
-uint32_t WriteParameterSet(RegistryAccess& registry, RegKey hKey, const IpParameterSet& set)
+uint32_t WriteParameterSet(RegistryAccess& registry, RegKey hKey, const IpParameterSet& set,
+                           std::size_t* pnWritten)
 {
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    uint32_t lReturnCode = RESULT_SUCCESS;
+    std::size_t i = 0;
+    for (; i < PARAMETER_COUNT && lReturnCode == RESULT_SUCCESS; ++i) {
         ValueForm form;
         ParameterValueForm(set, i, &form);
-        const uint32_t lReturnCode =
-            registry.WriteValue(hKey, ParameterValueName(i), form.lType, form.abData, form.lSize);
-        if (lReturnCode != RESULT_SUCCESS)
-            return lReturnCode;
+        lReturnCode = registry.WriteValue(hKey, ParameterValueName(i), form.lType, form.abData, form.lSize);
     }
-    return RESULT_SUCCESS;
+    if (pnWritten != nullptr)
+        *pnWritten = lReturnCode == RESULT_SUCCESS ? i : i - 1;
+    return lReturnCode;
 }
 
 void CloseOpenKey(RegistryAccess& registry, RegKey& hKey)

@@ -56,8 +56,10 @@ uint32_t ReadNumber(RegistryAccess& registry, RegKey hKey, const char* pszName, 
 // Reads the name by the decoding rule above; acName is set on success only.
 uint32_t ReadNodeName(RegistryAccess& registry, RegKey hKey, char (&acName)[NODE_NAME_SIZE]);
 
-// Writes the five values in their order and stops at the first failure.
-uint32_t WriteParameterSet(RegistryAccess& registry, RegKey hKey, const IpParameterSet& set);
+// Writes the five values in their order and stops at the first failure;
+// *pnWritten, when asked for, gets how many were written before it.
+uint32_t WriteParameterSet(RegistryAccess& registry, RegKey hKey, const IpParameterSet& set,
+                           std::size_t* pnWritten = nullptr);
 
 // Closes the key, if any, and forgets it.
 void CloseOpenKey(RegistryAccess& registry, RegKey& hKey);

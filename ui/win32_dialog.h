@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "controller/dialog_ops.h"
+#include "record/win32_event_log.h"
 
 // The controller's view of the one dialog window, for the span of one message.
 class Win32Dialog final : public DialogOps {
@@ -16,6 +17,7 @@ public:
     void FocusOk() override;
     void ReportFormatted(int nStringId, uint32_t lReturnCode, int nLine) override;
     void ReportPlain(int nStringId) override;
+    void RecordEvent(const EventRecord& record) override { ReportWin32Event(record); }
     void Destroy() override;
     void End(int nResult) override;
 

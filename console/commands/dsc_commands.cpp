@@ -92,9 +92,11 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
     const bool bWriteFailed = mode == DscMode::Set && ApplyAdapterStates(*session.pRegistry, &states) != states.nAdapters;
     CloseAdapterStates(*session.pRegistry, &states);
     const AdapterState& state = states.adapters[0];
-    if (bWriteFailed) {
-        const WrittenAdapter written{state.acRegPath, &state.plan, &state.outcome};
-        return ReportFailedWrites(session, &written, 1, 0);
+    if (mode == DscMode::Set) {
+        const WrittenAdapter written = WrittenAdapterOf(state);
+        const int nWriteExit = EndWrites(session, line, &written, 1, bWriteFailed ? 0 : 1);
+        if (nWriteExit != EXIT_OK)
+            return nWriteExit;
     }
     JsonWriter json(session.out, session.platform);
     json.BeginObject();

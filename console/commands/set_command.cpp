@@ -102,9 +102,11 @@ int RunSetCommand(const CommandLine& line, CommandSession& session)
     if (!MayBeWritten(desired))
         return ReportRefusedSet(session, line, {key.cAdapter, key.acRegPath, &stored, false}, desired,
                                 NOTHING_WRITTEN_TEXT);
-    if (outcome.bWriteFailed) {
-        const WrittenAdapter written{key.acRegPath, &plan, &outcome};
-        return ReportFailedWrites(session, &written, 1, 0);
+    if (!line.bWhatIf) {
+        const WrittenAdapter written{key.acRegPath, &stored, &desired.set, &plan, &outcome};
+        nExit = EndWrites(session, line, &written, 1, outcome.bWriteFailed ? 0 : 1);
+        if (nExit != EXIT_OK)
+            return nExit;
     }
 
     const SetResult result{line, key, stored, desired.set, plan};

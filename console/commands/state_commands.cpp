@@ -128,11 +128,13 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
     const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;
     const std::size_t nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
     CloseAdapterStates(registry, &states);
-    if (nFailed != states.nAdapters) {
+    if (bWrites) {
         WrittenAdapter written[DESIRED_ADAPTER_MAX];
         for (std::size_t n = 0; n < states.nAdapters; ++n)
-            written[n] = {states.adapters[n].acRegPath, &states.adapters[n].plan, &states.adapters[n].outcome};
-        return ReportFailedWrites(session, written, states.nAdapters, nFailed);
+            written[n] = WrittenAdapterOf(states.adapters[n]);
+        nExit = EndWrites(session, line, written, states.nAdapters, nFailed);
+        if (nExit != EXIT_OK)
+            return nExit;
     }
     if (line.bJson)
         WriteStatesJson(session, line, states, !bWrites);

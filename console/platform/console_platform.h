@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "record/event_record.h"
 #include "registry/registry_access.h"
 
 enum class OutputStream {
@@ -106,6 +107,12 @@ public:
 
     // Whether the path names a folder, for a message that says so.
     virtual bool IsFolder(const char16_t* pwszPath) = 0;
+
+    // Records the event in the Application log, with the process's command
+    // line as its INSERT_COMMAND_LINE. Nothing comes back: a source that
+    // cannot be opened or a report that fails is never a reason to refuse
+    // or undo a change.
+    virtual void RecordEvent(const EventRecord& record) = 0;
 
 protected:
     ~ConsolePlatform() = default;

@@ -2,6 +2,7 @@
 
 #include "console/command_line/exit_codes.h"
 #include "console/forms/value_forms.h"
+#include "console/reports/write_record.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ void ReportPutBack(CommandSession& session, const WrittenAdapter& adapter, std::
         session.err.Line();
 }
 
-}  // namespace
-
+// The failed write and what it left, as EndWrites says; returns its exit code.
 int ReportFailedWrites(CommandSession& session, const WrittenAdapter* pAdapters, std::size_t nAdapters,
                        std::size_t nFailed)
 {
@@ -79,4 +79,13 @@ int ReportFailedWrites(CommandSession& session, const WrittenAdapter* pAdapters,
         session.Error().Text("every value written before it was put back as it was");
     session.err.Line();
     return EXIT_WRITE_RESTORED;
+}
+
+}  // namespace
+
+int EndWrites(CommandSession& session, const CommandLine& line, const WrittenAdapter* pAdapters,
+              std::size_t nAdapters, std::size_t nFailed)
+{
+    RecordWrites(session, line, pAdapters, nAdapters, nFailed);
+    return nFailed == nAdapters ? EXIT_OK : ReportFailedWrites(session, pAdapters, nAdapters, nFailed);
 }

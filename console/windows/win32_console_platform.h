@@ -3,6 +3,7 @@
 
 #include "console/platform/console_platform.h"
 #include "console/platform/console_text.h"
+#include "record/win32_event_log.h"
 #include "registry/win32_registry.h"
 
 // The console tool's platform on Windows: the standard handles, the
@@ -27,6 +28,7 @@ public:
     uint32_t OpenOutputFile(const char16_t* pwszPath) override;
     uint32_t CloseOutputFile(bool bKeep) override;
     bool IsFolder(const char16_t* pwszPath) override;
+    void RecordEvent(const EventRecord& record) override { ReportWin32Event(record); }
 
 private:
     // Text for a console window goes out as UTF-16, so that it shows as

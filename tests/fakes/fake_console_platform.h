@@ -9,6 +9,7 @@
 
 #include "console/platform/console_platform.h"
 #include "tests/fakes/memory_registry.h"
+#include "tests/fakes/recorded_event.h"
 
 // The console tool's platform in memory: output is collected, the registry
 // is a MemoryRegistry, and one computer name besides this one is reachable.
@@ -97,6 +98,9 @@ public:
     uint32_t OpenOutputFile(const char16_t* pwszPath) override;
     uint32_t CloseOutputFile(bool bKeep) override;
     bool IsFolder(const char16_t* pwszPath) override { return folders.count(Utf8Path(pwszPath)) != 0; }
+
+    std::vector<RecordedEvent> events;  // in the order recorded
+    void RecordEvent(const EventRecord& record) override { events.emplace_back(record); }
 
     static std::string Utf8Path(const char16_t* pwszPath);
 

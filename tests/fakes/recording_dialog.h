@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/dialog_ops.h"
+#include "tests/fakes/recorded_event.h"
 
 // A dialog that keeps its field texts and records every other request. Posted
 // load requests are only counted: the harness delivers them one at a time.
@@ -35,6 +36,8 @@ public:
     void FocusOk() override { ++nFocusOkCalls; }
     void ReportFormatted(int nStringId, uint32_t lReturnCode, int nLine) override;
     void ReportPlain(int nStringId) override;
+    std::vector<RecordedEvent> events;  // in the order recorded
+    void RecordEvent(const EventRecord& record) override { events.emplace_back(record); }
     void Destroy() override { bDestroyed = true; }
     void End(int nResult) override { endResult = nResult; }
 

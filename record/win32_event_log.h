@@ -1,0 +1,12 @@
+#ifndef VTNETCFG_RECORD_WIN32_EVENT_LOG_H
+#define VTNETCFG_RECORD_WIN32_EVENT_LOG_H
+
+#include "record/event_record.h"
+
+// Reports the event under the product's source, with the user's SID from
+// the process token and the process's command line as its insert. What
+// fails here is let go: the record is never a reason to refuse or undo a
+// change.
+void ReportWin32Event(const EventRecord& record);
+
+#endif
