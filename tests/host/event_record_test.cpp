@@ -1,0 +1,197 @@
+// Which events a run records in the Application log, with their inserts:
+// vtnetctl's writing commands and the dialog's save, and nothing for a run
+// that wrote nothing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/command_line/exit_codes.h"
+#include "record/event_record.h"
+#include "resources/resource.h"
+#include "tests/fakes/controller_harness.h"
+#include "tests/fakes/fake_console_platform.h"
+
+namespace {
+
+// An event's inserts but the command line, which the platform gives.
+struct Expected {
+    uint32_t lEventId;
+    std::string strComputer, strKey, strValues, strCommand, strOutcomeStart;
+};
+
+void ExpectEvents(const std::vector<RecordedEvent>& events, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        const RecordedEvent& event = events[n];
+        const Expected& want = expected[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(event.lEventId, want.lEventId);
+        ASSERT_EQ(event.inserts.size(), std::size_t{EVENT_INSERT_COUNT});
+        EXPECT_EQ(event.inserts[INSERT_COMPUTER], want.strComputer);
+        EXPECT_EQ(event.inserts[INSERT_KEY], want.strKey);
+        EXPECT_EQ(event.inserts[INSERT_VALUES], want.strValues);
+        EXPECT_EQ(event.inserts[INSERT_COMMAND], want.strCommand);
+        EXPECT_EQ(event.inserts[INSERT_COMMAND_LINE], "");
+        EXPECT_EQ(event.inserts[INSERT_OUTCOME].substr(0, want.strOutcomeStart.size()), want.strOutcomeStart);
+    }
+}
+
+std::string Key(char cAdapter)
+{
+    return "HKLM\\" + ParametersPath(cAdapter);
+}
+
+struct RunCase {
+    const char* pszName;
+    std::function<void(FakeConsolePlatform&)> prepare;
+    std::vector<std::string> args;
+    int nExit;
+    std::vector<Expected> events;
+};
+
+class EventRecordTest : public ::testing::TestWithParam<RunCase> {};
+
+// Adapters 1 and 2 hold 1500, 64, 2048, 128, "NODE-0123456789A"; "Bind" names 1.
+TEST_P(EventRecordTest, RecordsWhatTheRunChanged)
+{
+    const RunCase& c = GetParam();
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    StoreSampleAdapter(platform.registry, '2');
+    platform.registry.SetValue(LINKAGE_PATH_TEXT, "Bind", 7, BindData('1'));
+    platform.files["state.json"] =
+        R"({"adapters": [{"adapter": "1", "MTUSize": 9000}, {"adapter": "2", "AdapterNodeName": "VTR4150-ADAPT-02"}]})";
+    platform.files["-"] = R"({"adapter": "2", "BufferCount": 8})";
+    if (c.prepare)
+        c.prepare(platform);
+    const ToolRun run = RunTool(platform, c.args);
+    EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+    ExpectEvents(platform.events, c.events);
+}
+
+const char* const WRITTEN_ONE = "1 value written. The driver reads its parameters when it starts";
+const std::string UNDONE_OUTCOME = "writing BufferSize failed with code 1450 (message 1450.); exit ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EventRecordTest,
+    ::testing::Values(
+        RunCase{"Set", nullptr, {"set", "-1", "MTUSize=9000"}, EXIT_OK,
+                {{EVENT_VALUES_CHANGED, "", Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl set", WRITTEN_ONE}}},
+        RunCase{"SetOnAnotherComputer",
+                nullptr,
+                {"set", "--computer", FakeConsolePlatform::REACHABLE_COMPUTER, "-1", "MTUSize=9000", "BufferCount=8"},
+                EXIT_OK,
+                {{EVENT_VALUES_CHANGED, FakeConsolePlatform::REACHABLE_COMPUTER, Key('1'),
+                  "MTUSize: 1500 -> 9000; BufferCount: 64 -> 8", "vtnetctl set", "2 values written."}}},
+        RunCase{"ResetOfAnAbsentValue",
+                [](FakeConsolePlatform& p) { p.registry.RemoveValue(ParametersPath('1'), "MTUSize"); },
+                {"reset", "-1"},
+                EXIT_OK,
+                {{EVENT_VALUES_CHANGED, "", Key('1'),
+                  "MTUSize: 8192 (absent) -> 8192; BufferCount: 64 -> 32; BufferSize: 2048 -> 4096; HeaderSplitSize: "
+                  "128 -> 0; AdapterNodeName: \"NODE-0123456789A\" -> \"\"",
+                  "vtnetctl reset", "5 values written."}}},
+        RunCase{"ApplyOneEventPerAdapter", nullptr, {"apply", "state.json"}, EXIT_OK,
+                {{EVENT_VALUES_CHANGED, "", Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl apply", WRITTEN_ONE},
+                 {EVENT_VALUES_CHANGED, "", Key('2'), "AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\"",
+                  "vtnetctl apply", WRITTEN_ONE}}},
+        RunCase{"DscSet", nullptr, {"dsc", "set"}, EXIT_OK,
+                {{EVENT_VALUES_CHANGED, "", Key('2'), "BufferCount: 64 -> 8", "vtnetctl dsc set", WRITTEN_ONE}}},
+        RunCase{"FailedWriteAllPutBack",
+                [](FakeConsolePlatform& p) { p.registry.FailWrites("BufferSize", 1450); },
+                {"set", "-1", "MTUSize=9000", "BufferSize=4096"},
+                EXIT_WRITE_RESTORED,
+                {{EVENT_WRITE_PUT_BACK, "", Key('1'),
+                  "MTUSize: 1500 -> 9000, put back; BufferSize: 2048 -> 4096, the write that failed, put back",
+                  "vtnetctl set", UNDONE_OUTCOME + "5"}}},
+        RunCase{"FailedWriteLeftChanged",
+                [](FakeConsolePlatform& p) {
+                    p.registry.FailWrites("BufferSize", 1450);
+                    // MTUSize, BufferCount, BufferSize (refused), BufferCount and MTUSize put back.
+                    p.registry.FailNthChange(5, 21);
+                },
+                {"set", "-1", "MTUSize=9000", "BufferCount=8", "BufferSize=4096"},
+                EXIT_WRITE_LEFT,
+                {{EVENT_WRITE_LEFT_CHANGED, "", Key('1'),
+                  "MTUSize: 1500 -> 9000, left changed; BufferCount: 64 -> 8, put back; BufferSize: 2048 -> 4096, "
+                  "the write that failed, put back",
+                  "vtnetctl set", UNDONE_OUTCOME + "6"}}},
+        RunCase{"FailedApplyNamesEachKey",
+                [](FakeConsolePlatform& p) { p.registry.FailWrites("AdapterNodeName", 1450); },
+                {"apply", "state.json"},
+                EXIT_WRITE_RESTORED,
+                {{EVENT_WRITE_PUT_BACK, "", Key('2'),
+                  "MTUSize under " + Key('1') + ": 1500 -> 9000, put back; AdapterNodeName under " + Key('2') +
+                      ": \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\", the write that failed, put back",
+                  "vtnetctl apply", "writing AdapterNodeName failed with code 1450 (message 1450.); exit 5"}}},
+        RunCase{"WhatIf", nullptr, {"set", "--what-if", "-1", "MTUSize=9000"}, EXIT_OK, {}},
+        RunCase{"NothingToChange", nullptr, {"set", "-1", "MTUSize=1500"}, EXIT_OK, {}},
+        RunCase{"RefusedSet", nullptr, {"set", "-1", "MTUSize=1"}, EXIT_CHECK_FAILED, {}},
+        RunCase{"Test", nullptr, {"test", "state.json"}, EXIT_DIFFERS, {}},
+        RunCase{"ApplyWhatIf", nullptr, {"apply", "--what-if", "state.json"}, EXIT_OK, {}},
+        RunCase{"DscWhatIf", nullptr, {"dsc", "whatif"}, EXIT_OK, {}}),
+    [](const auto& info) { return std::string(info.param.pszName); });
+
+// The dialog's save: all five as written, since it reads none first; a
+// failed write leaves the earlier ones written.
+class DialogEventTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StoreSampleAdapter(h.registry, '1');
+        StoreSampleAdapter(h.registry, '2');
+        h.Start("-1");
+        h.dialog.fields[IDC_MTU_SIZE] = "9000";
+    }
+    ControllerHarness h;
+};
+
+const char* const FIVE_WRITTEN =
+    "MTUSize: 9000; BufferCount: 64; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: \"NODE-0123456789A\"";
+
+TEST_F(DialogEventTest, OkAndNextAdapterRecordTheValuesWritten)
+{
+    h.NextAdapter();
+    h.dialog.fields[IDC_BUFFER_COUNT] = "8";
+    h.Ok();
+    ExpectEvents(h.dialog.events,
+                 {{EVENT_VALUES_CHANGED, "", Key('1'), FIVE_WRITTEN, "vtnetcfg Next Adapter", "5 values written"},
+                  {EVENT_VALUES_CHANGED, "", Key('2'),
+                   "MTUSize: 1500; BufferCount: 8; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: "
+                   "\"NODE-0123456789A\"",
+                   "vtnetcfg OK", "5 values written"}});
+}
+
+TEST_F(DialogEventTest, AFailedWriteNamesTheValuesLeftWritten)
+{
+    h.registry.FailWrites("BufferSize", RESULT_ACCESS_DENIED);
+    h.Ok();
+    h.registry.FailWrites("MTUSize", RESULT_ACCESS_DENIED);
+    h.Ok();
+    ExpectEvents(h.dialog.events,
+                 {{EVENT_WRITE_LEFT_CHANGED, "", Key('1'),
+                   "MTUSize: 9000, left changed; BufferCount: 64, left changed; BufferSize: 2048, the write that failed",
+                   "vtnetcfg OK", "writing BufferSize failed with code 5"},
+                  {EVENT_WRITE_PUT_BACK, "", Key('1'), "MTUSize: 9000, the write that failed", "vtnetcfg OK",
+                   "writing MTUSize failed with code 5"}});
+}
+
+TEST_F(DialogEventTest, AFailedCheckOrCancelRecordsNothing)
+{
+    h.dialog.fields[IDC_MTU_SIZE] = "1";
+    h.Ok();
+    h.Cancel();
+    EXPECT_TRUE(h.dialog.events.empty());
+}
+
+TEST(EventLevel, ComesFromTheSeverityOfEachId)
+{
+    EXPECT_EQ(LevelOf(EVENT_VALUES_CHANGED), EventLevel::Information);
+    EXPECT_EQ(LevelOf(EVENT_WRITE_PUT_BACK), EventLevel::Warning);
+    EXPECT_EQ(LevelOf(EVENT_WRITE_LEFT_CHANGED), EventLevel::Error);
+}
+
+}  // namespace
