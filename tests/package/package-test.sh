@@ -19,6 +19,7 @@ services='HKLM\SYSTEM\CurrentControlSet\Services'
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 uninstall_x64='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_x86='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
+event_source_key="SYSTEM\CurrentControlSet\Services\EventLog\Application\$product"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -129,8 +130,16 @@ ALLUSERS=1"
     expect "$msi environment actions" \
         "$(msi_rows "$msi" InstallExecuteSequence 1 | grep EnvironmentStrings)" \
         "$(rows RemoveEnvironmentStrings -- WriteEnvironmentStrings)"
-    # The package writes no registry value of its own, the driver's least of all.
-    expect "$msi registry rows" "$(msi_rows "$msi" Registry 1-6)" ""
+    # The package writes no registry value but its event source's, the
+    # driver's least of all: the message file a REG_EXPAND_SZ (#%), the key
+    # removed whole (-).
+    expect "$msi registry rows" "$(msi_rows "$msi" Registry 1-6)" "$(rows \
+        EventMessageFile 2 "$event_source_key" EventMessageFile "#%[#vtnetctl.exe]" Console -- \
+        EventSource 2 "$event_source_key" - "" Console -- \
+        TypesSupported 2 "$event_source_key" TypesSupported "#7" Console)"
+    expect "$msi registry actions" \
+        "$(msi_rows "$msi" InstallExecuteSequence 1 | grep RegistryValues)" \
+        "$(rows RemoveRegistryValues -- WriteRegistryValues)"
     upgrade_code=$(msi_property "$msi" UpgradeCode)
     expect "$msi upgrade rows" "$(msi_rows "$msi" Upgrade 1-3,5,7)" "$(rows \
         "$upgrade_code" "" "$package_version" 1 WIX_UPGRADE_DETECTED -- \
@@ -315,6 +324,10 @@ $dir/vtnetctl.exe"
 Publisher=Vantrel
 DisplayVersion=$2"
     expect "entries in the installed-programs list" "$(product_entries)" 1
+    # The event log's source, its messages in the installed vtnetctl.exe.
+    expect "event source" "$(wine_text reg query "HKLM\\$event_source_key" /reg:64 | grep '^    ' | sort)" \
+        "    EventMessageFile    REG_EXPAND_SZ    $dir_w\\vtnetctl.exe
+    TypesSupported    REG_DWORD    0x7"
     shortcut=$(shortcuts)
     [ -n "$shortcut" ] && [ "$(echo "$shortcut" | wc -l)" = 1 ] || fail "shortcuts: [$shortcut]"
     strings -a "$shortcut" | grep -qxF "$dir_w\\vtnetcfg.exe" ||
@@ -327,6 +340,8 @@ expect_removed() {  # MSI UNINSTALL_KEY
     ! wine reg query "$2\\$(msi_property "$1" ProductCode)" /reg:64 >/dev/null 2>&1 ||
         fail "the installed-programs entry of $1 is still there"
     expect "entries in the installed-programs list" "$(product_entries)" 0
+    ! wine reg query "HKLM\\$event_source_key" /reg:64 >/dev/null 2>&1 ||
+        fail "the event source's key is still there after removing $1"
     expect "shortcuts after removal" "$(shortcuts)" ""
 }
 
