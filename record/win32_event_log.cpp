@@ -50,7 +50,7 @@ void ReportWin32Event(const EventRecord& record)
         else if (n == INSERT_COMPUTER && pszInsert == nullptr)
             apwszInserts[n] = GetComputerNameW(awchComputer, &cchComputer) ? awchComputer : L"";
         else if (MultiByteToWideChar(CP_ACP, 0, pszInsert, -1, aawchInserts[n], EVENT_INSERT_SIZE) == 0)
-            aawchInserts[n][EVENT_INSERT_SIZE - 1] = L'\0';  // cut short: what fitted stands
+            aawchInserts[n][0] = L'\0';  // none of a failed conversion stands
     }
     const HANDLE hSource = RegisterEventSourceW(nullptr, EVENT_SOURCE);
     if (hSource == nullptr)

@@ -19,7 +19,7 @@ services='HKLM\SYSTEM\CurrentControlSet\Services'
 environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
 uninstall_x64='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 uninstall_x86='HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall'
-event_source_key="SYSTEM\CurrentControlSet\Services\EventLog\Application\$product"
+event_source_key="SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\$product"
 
 fail() {
     echo "FAIL: $*" >&2
