@@ -23,13 +23,15 @@ private:
     std::size_t m_nUsed = 0;
 };
 
-// The inserts an event's own writes make.
-struct WriteInserts {
+// The inserts of one event but the computer and the key.
+struct Inserts {
+    InsertText command;
     InsertText values;
     InsertText outcome;
 };
 
-// "MTUSize under <key>: 1500 -> 9000", the key only when the run covers several adapters.
+// "MTUSize under <key>: 1500 -> 9000", the key only when the event covers
+// several adapters.
 void WriteChange(Writer& writer, const WrittenAdapter& adapter, std::size_t i, bool bNameKey)
 {
     writer.Text(ParameterValueName(i));
@@ -37,83 +39,61 @@ void WriteChange(Writer& writer, const WrittenAdapter& adapter, std::size_t i, b
         WriteKeyName(writer.Text(" under "), adapter.pszPath);
     writer.Text(": ");
     WriteStoredValueText(writer, *adapter.pStored, *adapter.pPlan, i);
-    writer.Text(" -> ");
-    WriteValueText(writer, *adapter.pDesired, i);
+    WriteValueText(writer.Text(" -> "), *adapter.pDesired, i);
 }
 
-// The event, with the key, the computer and the command besides the writes'
-// inserts; the platform gives the command line.
-void Record(CommandSession& session, const CommandLine& line, uint32_t lEventId, const char* pszPath,
-            const WriteInserts& inserts)
+// One event for the writes on adapters nFirst to nLast; with bFailed, the
+// write on nLast failed and the event covers every value written up to it,
+// each said to be put back or left changed.
+void Record(CommandSession& session, const CommandLine& line, const WrittenAdapter* pAdapters, std::size_t nFirst,
+            std::size_t nLast, bool bFailed)
 {
-    KeyName acKey;
-    FormKeyName(pszPath, acKey);
-    InsertText command;
+    const ApplyOutcome& last = *pAdapters[nLast].pOutcome;
+    Inserts inserts;
+    bool bAnyLeft = false;
     {
         Writer writer(session.platform, OutputStream::Out);
-        writer.Divert(command);
+        writer.Divert(inserts.command);
         writer.Text("vtnetctl ").Text(line.pCommand->pszName);
         if (line.pDscOperation != nullptr)
             writer.Char(' ').Text(line.pDscOperation->pszName);
-    }
-    EventRecord record{lEventId, {}};
-    record.apszInserts[INSERT_COMPUTER] = line.pszComputer;
-    record.apszInserts[INSERT_KEY] = acKey;
-    record.apszInserts[INSERT_VALUES] = inserts.values.Text();
-    record.apszInserts[INSERT_COMMAND] = command.Text();
-    record.apszInserts[INSERT_COMMAND_LINE] = "";
-    record.apszInserts[INSERT_OUTCOME] = inserts.outcome.Text();
-    session.platform.RecordEvent(record);
-}
-
-void RecordWritten(CommandSession& session, const CommandLine& line, const WrittenAdapter& adapter)
-{
-    WriteInserts inserts;
-    {
-        Writer values(session.platform, OutputStream::Out);
-        values.Divert(inserts.values);
-        for (std::size_t i = 0, nListed = 0; i < PARAMETER_COUNT; ++i)
-            if (adapter.pPlan->abWrite[i])
-                WriteChange(values.Text(nListed++ == 0 ? "" : "; "), adapter, i, false);
-        Writer outcome(session.platform, OutputStream::Out);
-        outcome.Divert(inserts.outcome);
-        const auto nWrites = static_cast<uint32_t>(adapter.pPlan->nWrites);
-        outcome.Unsigned(nWrites).Text(nWrites == 1 ? " value written. " : " values written. ").Text(RESTART_TEXT);
-    }
-    Record(session, line, EVENT_VALUES_CHANGED, adapter.pszPath, inserts);
-}
-
-void RecordFailure(CommandSession& session, const CommandLine& line, const WrittenAdapter* pAdapters,
-                   std::size_t nAdapters, std::size_t nFailed)
-{
-    const ApplyOutcome& failure = *pAdapters[nFailed].pOutcome;
-    WriteInserts inserts;
-    bool bAnyLeft = false;
-    {
-        Writer values(session.platform, OutputStream::Out);
-        values.Divert(inserts.values);
-        for (std::size_t n = 0, nListed = 0; n <= nFailed; ++n) {
+        writer.Divert(inserts.values);
+        for (std::size_t n = nFirst, nListed = 0; n <= nLast; ++n) {
             const WrittenAdapter& adapter = pAdapters[n];
-            const std::size_t nWritten = n == nFailed ? failure.nFailedValue + 1 : PARAMETER_COUNT;
+            const std::size_t nWritten = bFailed && n == nLast ? last.nFailedValue + 1 : PARAMETER_COUNT;
             for (std::size_t i = 0; i < nWritten; ++i) {
                 if (!adapter.pPlan->abWrite[i])
                     continue;
-                const bool bLeft = adapter.pOutcome->abChanged[i];
-                bAnyLeft = bAnyLeft || bLeft;
-                WriteChange(values.Text(nListed++ == 0 ? "" : "; "), adapter, i, nAdapters > 1);
-                values.Text(n == nFailed && i == failure.nFailedValue ? ", the write that failed" : "");
-                values.Text(bLeft ? ", left changed" : ", put back");
+                bAnyLeft = bAnyLeft || adapter.pOutcome->abChanged[i];
+                WriteChange(writer.Text(nListed++ == 0 ? "" : "; "), adapter, i, nFirst != nLast);
+                if (!bFailed)
+                    continue;
+                writer.Text(n == nLast && i == last.nFailedValue ? ", the write that failed" : "");
+                writer.Text(adapter.pOutcome->abChanged[i] ? ", left changed" : ", put back");
             }
         }
-        Writer outcome(session.platform, OutputStream::Out);
-        outcome.Divert(inserts.outcome);
-        char acMessage[SYSTEM_MESSAGE_SIZE];
-        session.platform.SystemMessage(failure.lWriteCode, acMessage);
-        outcome.Text("writing ").Text(ParameterValueName(failure.nFailedValue)).Text(" failed with code ");
-        outcome.Unsigned(failure.lWriteCode).Text(" (").Text(acMessage).Text("); exit ");
-        outcome.Unsigned(bAnyLeft ? EXIT_WRITE_LEFT : EXIT_WRITE_RESTORED);
+        writer.Divert(inserts.outcome);
+        if (bFailed) {
+            char acMessage[SYSTEM_MESSAGE_SIZE];
+            session.platform.SystemMessage(last.lWriteCode, acMessage);
+            writer.Text("writing ").Text(ParameterValueName(last.nFailedValue)).Text(" failed with code ");
+            writer.Unsigned(last.lWriteCode).Text(" (").Text(acMessage).Text("); exit ");
+            writer.Unsigned(bAnyLeft ? EXIT_WRITE_LEFT : EXIT_WRITE_RESTORED);
+        } else {
+            const auto nWrites = static_cast<uint32_t>(pAdapters[nLast].pPlan->nWrites);
+            writer.Unsigned(nWrites).Text(nWrites == 1 ? " value written. " : " values written. ").Text(RESTART_TEXT);
+        }
     }
-    Record(session, line, FailedWriteEventId(bAnyLeft), pAdapters[nFailed].pszPath, inserts);
+    KeyName acKey;
+    FormKeyName(pAdapters[nLast].pszPath, acKey);
+    EventRecord record{bFailed ? FailedWriteEventId(bAnyLeft) : EVENT_VALUES_CHANGED, {}};
+    record.apszInserts[INSERT_COMPUTER] = line.pszComputer;
+    record.apszInserts[INSERT_KEY] = acKey;
+    record.apszInserts[INSERT_VALUES] = inserts.values.Text();
+    record.apszInserts[INSERT_COMMAND] = inserts.command.Text();
+    record.apszInserts[INSERT_COMMAND_LINE] = "";
+    record.apszInserts[INSERT_OUTCOME] = inserts.outcome.Text();
+    session.platform.RecordEvent(record);
 }
 
 }  // namespace
@@ -122,10 +102,10 @@ void RecordWrites(CommandSession& session, const CommandLine& line, const Writte
                   std::size_t nAdapters, std::size_t nFailed)
 {
     if (nFailed != nAdapters) {
-        RecordFailure(session, line, pAdapters, nAdapters, nFailed);
+        Record(session, line, pAdapters, 0, nFailed, true);
         return;
     }
     for (std::size_t n = 0; n < nAdapters; ++n)
         if (pAdapters[n].pPlan->nWrites != 0)
-            RecordWritten(session, line, pAdapters[n]);
+            Record(session, line, pAdapters, n, n, false);
 }
