@@ -38,6 +38,7 @@ const std::string KEY_1 = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\
 struct LoggedEvent {
     WORD wType = 0;
     DWORD dwId = 0;
+    bool bUser = false;    // a SID was given
     std::string strLevel;  // the debug class its inserts came in
     std::vector<std::string> inserts;
 };
@@ -58,7 +59,7 @@ std::string Unquoted(const std::string& strQuoted)
 }
 
 // The events in Wine's debug lines: "fixme:advapi:ReportEventW (source,type,
-// category,id,..." then "<class>:eventlog:ReportEventW L"insert"" for each insert.
+// category,id,sid,..." then "<class>:eventlog:ReportEventW L"insert"" for each insert.
 std::vector<LoggedEvent> LoggedEvents(const std::string& strLog)
 {
     std::vector<LoggedEvent> events;
@@ -71,9 +72,12 @@ std::vector<LoggedEvent> LoggedEvents(const std::string& strLog)
         if (nCall != std::string::npos) {
             LoggedEvent event;
             unsigned long lType = 0, lCategory = 0, lId = 0;
-            std::sscanf(strLine.c_str() + strLine.find(',', nCall) + 1, "%lx,%lx,%lx", &lType, &lCategory, &lId);
+            unsigned long long llSid = 0;
+            std::sscanf(strLine.c_str() + strLine.find(',', nCall) + 1, "%lx,%lx,%lx,%llx", &lType, &lCategory, &lId,
+                        &llSid);
             event.wType = static_cast<WORD>(lType);
             event.dwId = static_cast<DWORD>(lId);
+            event.bUser = llSid != 0;
             events.push_back(event);
             continue;
         }
@@ -139,7 +143,7 @@ std::string ThisComputer()
     return acName;
 }
 
-// The event's type and ID, the level its inserts came in, and the six
+// The event's type and ID, the user's SID given, the level its inserts came in, and the six
 // inserts, the command line as the program was started with it.
 void ExpectEvent(const LoggedEvent& event, DWORD dwId, const std::string& strKey, const std::string& strValues,
                  const std::string& strCommand, const std::string& strCommandLine, const std::string& strOutcomeStart)
@@ -148,6 +152,7 @@ void ExpectEvent(const LoggedEvent& event, DWORD dwId, const std::string& strKey
                                                                               : EVENTLOG_INFORMATION_TYPE;
     EXPECT_EQ(event.dwId, dwId);
     EXPECT_EQ(event.wType, wType);
+    EXPECT_TRUE(event.bUser);
     EXPECT_EQ(event.strLevel, wType == EVENTLOG_ERROR_TYPE ? "err" : wType == EVENTLOG_WARNING_TYPE ? "warn" : "trace");
     ASSERT_EQ(event.inserts.size(), 6u);
     EXPECT_EQ(event.inserts[0], ThisComputer());
