@@ -1,6 +1,7 @@
 #include "console/command_line/command_session.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "console/command_line/exit_codes.h"
 #include "console/forms/json_writer.h"
@@ -10,14 +11,19 @@ namespace {
 
 constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
 
+// The levels by their names, numbered as DscLevel.
+constexpr const char* DSC_LEVEL_NAMES[] = {"error", "warn", "info", "debug", "trace"};
+constexpr std::size_t DSC_LEVEL_COUNT = sizeof DSC_LEVEL_NAMES / sizeof DSC_LEVEL_NAMES[0];
+constexpr const char* DSC_TRACE_VARIABLE = "DSC_TRACE_LEVEL";
+// Room for the longest level's name; a longer value names none.
+constexpr std::size_t DSC_LEVEL_NAME_SIZE = 8;
+
 }  // namespace
 
 CommandSession::~CommandSession()
 {
-    if (m_bDscErrors) {
-        err.Flush();
-        WriteDscErrorLine();
-    }
+    if (m_bDscErrors)
+        EndDscLine(DscLevel::Error);
     std::free(m_pchDscErrors);
 }
 
@@ -25,6 +31,15 @@ void CommandSession::WriteErrorsAsDscJson()
 {
     err.Divert(*this);
     m_bDscErrors = true;
+    char acLevel[DSC_LEVEL_NAME_SIZE];
+    if (!platform.ReadEnvironment(DSC_TRACE_VARIABLE, acLevel, sizeof acLevel))
+        return;
+    // The engine's names, in any case, as it reads them itself.
+    for (char& ch : acLevel)
+        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    for (std::size_t n = 0; n < DSC_LEVEL_COUNT; ++n)
+        if (std::strcmp(acLevel, DSC_LEVEL_NAMES[n]) == 0)
+            m_dscTraced = static_cast<DscLevel>(n);
 }
 
 uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
@@ -43,16 +58,19 @@ uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
     return RESULT_SUCCESS;
 }
 
-void CommandSession::WriteDscErrorLine()
+void CommandSession::EndDscLine(DscLevel level)
 {
-    if (m_nDscErrors == 0)
-        return;
+    err.Flush();
     std::size_t nText = m_nDscErrors;
+    m_nDscErrors = 0;
     while (nText > 0 && m_pchDscErrors[nText - 1] == ' ')
         --nText;
+    if (nText == 0 || !TracesDsc(level))
+        return;
     Writer line(platform, OutputStream::Err);
     JsonWriter json(line, platform);
-    json.BeginObject().Key(m_pszDscLevel).String(m_pchDscErrors, nText).EndObject().End();
+    json.BeginObject().Key(DSC_LEVEL_NAMES[static_cast<std::size_t>(level)]).String(m_pchDscErrors, nText);
+    json.EndObject().End();
 }
 
 Writer& CommandSession::Error()

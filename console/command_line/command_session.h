@@ -13,9 +13,14 @@
 // What a path names where a file is wanted, and the system says "access denied".
 constexpr const char* FOLDER_TEXT = "a folder, not a file";
 
+// The levels of DSC's lines on standard error, most severe first, as the
+// engine names them in their one member and in DSC_TRACE_LEVEL.
+enum class DscLevel { Error, Warn, Info, Debug, Trace };
+
 // One run of the tool: its output streams, and the registry it works on
-// once connected. Its errors are the tool's text lines, or DSC's JSON line:
-// the lines gathered as the engine shows them, one text joined by spaces.
+// once connected. Its errors are the tool's text lines, or DSC's JSON lines:
+// what is written to err gathered as the engine shows it, one text joined
+// by spaces, and written as a line of its level.
 class CommandSession final : private TextSink {
 public:
     explicit CommandSession(ConsolePlatform& platform)
@@ -25,12 +30,18 @@ public:
     // Writes DSC's error line, if the errors take that form.
     ~CommandSession();
 
-    // The errors from here on are written as DSC's one JSON line, when the
-    // session ends.
+    // The errors from here on are written as DSC's one JSON line,
+    // {"error": "..."}, when the session ends. Lines of the levels that
+    // DSC_TRACE_LEVEL names, and of those above it, are written; of warn
+    // and above when it is not set, as the engine's own default.
     void WriteErrorsAsDscJson();
-    // What the lines gathered for DSC say is a warning after all, written as
-    // {"warn": "..."}, which the engine shows as such beside a success.
-    void MakeDscLineAWarning() { m_pszDscLevel = "warn"; }
+    // What was written to err since the last line, as one line of the
+    // level, {"warn": "..."} say, when that level is written; then gathers
+    // the next line afresh.
+    void EndDscLine(DscLevel level);
+    // Whether lines of the level are written: the text of a line may be
+    // left unmade when not.
+    bool TracesDsc(DscLevel level) const { return level <= m_dscTraced; }
 
     // Starts an error line: with the program's name, in text lines.
     Writer& Error();
@@ -45,12 +56,8 @@ public:
 
 private:
     uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
-    // The one JSON line {"error": "..."}, or its warning; nothing when there
-    // was no error.
-    void WriteDscErrorLine();
-
     bool m_bDscErrors = false;
-    const char* m_pszDscLevel = "error";
+    DscLevel m_dscTraced = DscLevel::Warn;
     char* m_pchDscErrors = nullptr;
     std::size_t m_nDscErrors = 0;
     std::size_t m_nDscErrorsCapacity = 0;

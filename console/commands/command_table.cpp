@@ -34,8 +34,9 @@ constexpr CommandSpec COMMANDS[] = {
     {"apply", OPTION_FILE | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
      "FILE [--what-if] [--computer NAME] [--json] [--wait SECONDS]",
      "checks every adapter's set in FILE, then writes what differs, all or nothing", RunApplyCommand},
-    {"dsc", OPTION_OPERATION, "get | test | set | whatif | export",
-     "the DSC v3 resource Vantrel.VTR41NET/Adapter: one instance as JSON on standard input",
+    {"dsc", OPTION_OPERATION | OPTION_WHAT_IF | OPTION_LIST, "get | test | set [--what-if] | export [--list]",
+     "the DSC v3 resources Vantrel.VTR41NET/Adapter and, with --list, AdapterList: one instance as JSON on "
+     "standard input",
      RunDscCommand},
 };
 constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
@@ -65,6 +66,8 @@ constexpr OptionHelp OPTION_HELP[] = {
                                "adapter from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
                                     "instance in, JSON Lines out, errors as one JSON line on standard error."},
+    {OPTION_LIST, "--list", "the resource of every adapter, vtnetctl.list.dsc.resource.json: the instance is "
+                            "a desired-state file's document. /list"},
     {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "
                           "a value left out keeps its value; - reads standard input."},
 };

@@ -15,12 +15,22 @@ DesiredRequests::~DesiredRequests()
 
 int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
 {
-    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile);
+    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile, false);
 }
 
 int DesiredRequests::LoadInstance(CommandSession& session)
 {
     m_bInstance = true;
+    return ReadStandardInput(session, ParseDesiredInstance, false);
+}
+
+int DesiredRequests::LoadDocumentInstance(CommandSession& session, bool bNoneAllowed)
+{
+    return ReadStandardInput(session, ParseDesiredDocumentInstance, bNoneAllowed);
+}
+
+int DesiredRequests::ReadStandardInput(CommandSession& session, DesiredParser parse, bool bNoneAllowed)
+{
     // Nobody types an instance: a console means that nothing was piped in,
     // and reading it would wait for an end of input that never comes.
     if (session.platform.InputIsConsole()) {
@@ -28,11 +38,11 @@ int DesiredRequests::LoadInstance(CommandSession& session)
                              "as DSC does; nothing was read or written").Line();
         return EXIT_USAGE;
     }
-    return Read(session, "the instance", u"-", ParseDesiredInstance);
+    return Read(session, "the instance", u"-", parse, bNoneAllowed);
 }
 
 int DesiredRequests::Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath,
-                          DesiredParser parse)
+                          DesiredParser parse, bool bNoneAllowed)
 {
     // The file as read, then room for its text when it is UTF-16.
     m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_READ_SIZE + DESIRED_TEXT_ROOM));
@@ -60,7 +70,7 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
         return EXIT_USAGE;
     }
     // An empty list would be in the desired state whatever the adapters hold.
-    if (m_file.nAdapters == 0) {
+    if (m_file.nAdapters == 0 && !bNoneAllowed) {
         session.Error().Text(pszFile).Text(": names no adapter (a desired-state file names 1 to 9); "
                                            "nothing was read or written").Line();
         return EXIT_USAGE;

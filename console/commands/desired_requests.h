@@ -24,6 +24,12 @@ public:
     // The same for one instance, an adapter object, on standard input.
     int LoadInstance(CommandSession& session);
 
+    // The same for a whole file as one instance on standard input, the
+    // document {"adapters": [...]}; with bNoneAllowed it may name no adapter.
+    int LoadDocumentInstance(CommandSession& session, bool bNoneAllowed);
+
+    std::size_t Adapters() const { return m_file.nAdapters; }
+
     // The adapters of the file, in its order, ready to be read.
     void StartStates(AdapterStates* pStates) const;
 
@@ -31,7 +37,10 @@ public:
 
 private:
     // pszFile names the input in messages; pwszPath opens it.
-    int Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath, DesiredParser parse);
+    int Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath, DesiredParser parse,
+             bool bNoneAllowed);
+    // Standard input, which must not be a console.
+    int ReadStandardInput(CommandSession& session, DesiredParser parse, bool bNoneAllowed);
     int ConvertName(CommandSession& session, const char* pszFile, std::size_t n);
 
     bool m_bInstance = false;
