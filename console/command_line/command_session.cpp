@@ -164,9 +164,24 @@ int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAd
     return EXIT_NOT_READABLE;
 }
 
+// Takes the change lock in the line's wait. For DSC, which shows a
+// resource's warnings as they come, a wait is a warning before it starts.
+ChangeLock TakeChangeLock(CommandSession& session, const CommandLine& line)
+{
+    if (!session.WritesDsc() || line.lWaitSeconds == 0)
+        return session.platform.TakeChangeLock(line.lWaitSeconds);
+    const ChangeLock lock = session.platform.TakeChangeLock(0);
+    if (lock.state != LockState::TimedOut)
+        return lock;
+    session.Error().Text("another change of the adapters is in progress on this computer; waiting up to ")
+        .Unsigned(line.lWaitSeconds).Text(" s for it before anything is read or written");
+    session.EndDscLine(DscLevel::Warn);
+    return session.platform.TakeChangeLock(line.lWaitSeconds);
+}
+
 int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun)
 {
-    const ChangeLock lock = session.platform.TakeChangeLock(line.lWaitSeconds);
+    const ChangeLock lock = TakeChangeLock(session, line);
     if (lock.state == LockState::TimedOut) {
         session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
             .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")

@@ -42,6 +42,7 @@ public:
     // Whether lines of the level are written: the text of a line may be
     // left unmade when not.
     bool TracesDsc(DscLevel level) const { return level <= m_dscTraced; }
+    bool WritesDsc() const { return m_bDscErrors; }
 
     // Starts an error line: with the program's name, in text lines.
     Writer& Error();

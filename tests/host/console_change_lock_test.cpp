@@ -47,7 +47,8 @@ TEST(ConsoleChangeLock, IsHeldFromBeforeTheFirstReadToAfterTheLastWrite)
         {CHANGING_COMMANDS[0], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
         {CHANGING_COMMANDS[1], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
         {CHANGING_COMMANDS[2], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
-        {CHANGING_COMMANDS[3], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
+        // DSC tries first, so that a wait it then starts is a warning before it.
+        {CHANGING_COMMANDS[3], 0, 0, EXIT_OK},
         {{"set", "-2", "MTUSize=1400", "--wait", "5"}, 5, 0, EXIT_OK},
         {{"apply", "/WAIT", "0", FILE_NAME, "--json"}, 0, 0, EXIT_OK},
         {{"reset", "--wait", "86400"}, MAX_WAIT_SECONDS, 0, EXIT_OK},
@@ -110,11 +111,16 @@ TEST(ConsoleChangeLock, AWaitThatRunsOutReadsAndWritesNothing)
         EXPECT_EQ(run.strOut, "");
         const std::string strLine = "another change of the adapters is in progress on this computer; after waiting "
                                     "60 s for it nothing was read or written (--wait SECONDS waits longer)";
-        if (args[0] == "dsc")
-            EXPECT_EQ(run.strErr, "{\"error\":\"" + strLine + "\"}\r\n");
+        const bool bDsc = args[0] == "dsc";
+        if (bDsc)
+            EXPECT_EQ(run.strErr, "{\"warn\":\"another change of the adapters is in progress on this computer; "
+                                  "waiting up to 60 s for it before anything is read or written\"}\r\n"
+                                  "{\"error\":\"" + strLine + "\"}\r\n");
         else
             EXPECT_EQ(run.strErr, "vtnetctl: " + strLine + "\r\n");
-        EXPECT_EQ(platform.lockEvents.size(), 1u) << "nothing to release";
+        // DSC's try, then its wait; nothing to release.
+        ASSERT_EQ(platform.lockEvents.size(), bDsc ? 2u : 1u);
+        EXPECT_EQ(platform.lockEvents.back().lSeconds, DEFAULT_WAIT_SECONDS);
         EXPECT_TRUE(platform.registry.OpenAttempts().empty());
         EXPECT_TRUE(platform.connectedComputers.empty());
         EXPECT_TRUE(platform.registry.Writes().empty());

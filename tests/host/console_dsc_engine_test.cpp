@@ -176,6 +176,15 @@ TEST_F(DscEngineTest, ListSetIsAllOrNothing)
     EXPECT_EQ(refused.strOut, "");
     EXPECT_NE(refused.strErr.find("Nothing was written on any adapter."), std::string::npos) << refused.strErr;
     EXPECT_EQ(platform.registry.KeysNow(), before);
+    // Held, as apply holds it, from before the first read to after the refusal.
+    ASSERT_EQ(platform.lockEvents.size(), 2u);
+    EXPECT_TRUE(platform.lockEvents[0].bTaken);
+    EXPECT_EQ(platform.lockEvents[0].nOpens, 0u);
+    EXPECT_FALSE(platform.lockEvents[1].bTaken);
+    EXPECT_EQ(platform.lockEvents[1].nOpenKeys, 0u);
+    const ToolRun whatIf = Dsc({"set", "--list", "--what-if"}, strDocument);
+    EXPECT_EQ(whatIf.nExit, EXIT_CHECK_FAILED) << "what-if refuses what set refuses";
+    EXPECT_EQ(platform.lockEvents.size(), 2u) << "and takes no lock";
 
     // A write that fails on adapter 3 puts back what adapter 1 was given.
     const std::string strWritable = R"({"adapters": [{"adapter": "1", "MTUSize": 9000}, {"adapter": "3", "BufferCount": 32}]})";
