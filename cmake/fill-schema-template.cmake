@@ -1,6 +1,6 @@
 # Run by vtnetcfg_schema_file (cmake/schema-properties.cmake) with cmake -P:
-#   -DGENERATOR= -DTEMPLATE= -DOUTPUT= -DPROJECT_VERSION= -DVTNETCFG_PRODUCT_NAME=
-execute_process(COMMAND ${GENERATOR} OUTPUT_VARIABLE properties RESULT_VARIABLE result)
+#   -DGENERATOR= -DGENERATOR_ARGUMENT= -DTEMPLATE= -DOUTPUT= -DPROJECT_VERSION= -DVTNETCFG_PRODUCT_NAME=
+execute_process(COMMAND ${GENERATOR} ${GENERATOR_ARGUMENT} OUTPUT_VARIABLE properties RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${GENERATOR} failed: ${result}")
 endif()

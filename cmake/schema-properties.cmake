@@ -22,10 +22,19 @@ add_custom_target(schema_properties DEPENDS ${VTNETCFG_SCHEMA_PROPERTIES})
 # @VTNETCFG_PARAMETER_PROPERTIES@, on a line of its own after its indent,
 # becomes the five properties, each on its own line at that indent;
 # @PROJECT_VERSION@ and @VTNETCFG_PRODUCT_NAME@ become what configure_file
-# makes of them.
-function(vtnetcfg_schema_file TEMPLATE OUTPUT TARGET)
+# makes of them. RANGE is "stored", every value a read can give, or
+# "accepted", the values each one's own check accepts.
+function(vtnetcfg_schema_file TEMPLATE OUTPUT TARGET RANGE)
+    if(RANGE STREQUAL "accepted")
+        set(generator_argument accepted)
+    elseif(RANGE STREQUAL "stored")
+        set(generator_argument "")
+    else()
+        message(FATAL_ERROR "vtnetcfg_schema_file: RANGE is stored or accepted, not '${RANGE}'")
+    endif()
     add_custom_command(OUTPUT ${OUTPUT}
-        COMMAND ${CMAKE_COMMAND} -DGENERATOR=${VTNETCFG_SCHEMA_PROPERTIES} -DTEMPLATE=${TEMPLATE}
+        COMMAND ${CMAKE_COMMAND} -DGENERATOR=${VTNETCFG_SCHEMA_PROPERTIES}
+            -DGENERATOR_ARGUMENT=${generator_argument} -DTEMPLATE=${TEMPLATE}
             -DOUTPUT=${OUTPUT} -DPROJECT_VERSION=${PROJECT_VERSION}
             -DVTNETCFG_PRODUCT_NAME=${VTNETCFG_PRODUCT_NAME}
             -P ${PROJECT_SOURCE_DIR}/cmake/fill-schema-template.cmake

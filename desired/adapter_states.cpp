@@ -2,6 +2,70 @@
 
 #include "registry/driver_registry.h"
 
+namespace {
+
+std::size_t EveryAdapterEntry(const DesiredFile& file)
+{
+    std::size_t n = 0;
+    while (n < file.nAdapters && file.adapters[n].cAdapter != EVERY_ADAPTER)
+        ++n;
+    return n;
+}
+
+bool NamedByEntry(const DesiredFile& file, char cAdapter)
+{
+    for (std::size_t n = 0; n < file.nAdapters; ++n)
+        if (file.adapters[n].cAdapter == cAdapter)
+            return true;
+    return false;
+}
+
+void AddState(AdapterStates* pStates, char cAdapter, const ValueRequest& request, bool bOptional)
+{
+    AdapterState& state = pStates->adapters[pStates->nAdapters++];
+    state.cAdapter = cAdapter;
+    state.request = request;
+    state.bOptional = bOptional;
+}
+
+}  // namespace
+
+ValueRequest EntryRequest(const DesiredFile& file, const ValueRequest* pRequests, std::size_t n)
+{
+    ValueRequest request = pRequests[n];
+    const std::size_t nEvery = EveryAdapterEntry(file);
+    if (nEvery == file.nAdapters)
+        return request;
+    const ValueRequest& every = pRequests[nEvery];
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        if (request.abGiven[i] || !every.abGiven[i])
+            continue;
+        request.abGiven[i] = true;
+        if (IsNumber(i))
+            request.alNumbers[i] = every.alNumbers[i];
+        else
+            request.pszNodeName = every.pszNodeName;
+    }
+    return request;
+}
+
+void StartAdapterStates(const DesiredFile& file, const ValueRequest* pRequests, AdapterStates* pStates)
+{
+    pStates->nAdapters = 0;
+    for (std::size_t n = 0; n < file.nAdapters; ++n) {
+        const char cAdapter = file.adapters[n].cAdapter;
+        if (cAdapter != EVERY_ADAPTER) {
+            AddState(pStates, cAdapter, EntryRequest(file, pRequests, n), false);
+            continue;
+        }
+        for (std::size_t nOther = 0; nOther < DESIRED_ADAPTER_MAX; ++nOther) {
+            const char cOther = DesiredAdapterAt(nOther);
+            if (!NamedByEntry(file, cOther))
+                AddState(pStates, cOther, pRequests[n], true);
+        }
+    }
+}
+
 uint32_t ReadAdapterState(RegistryAccess& registry, KeyAccess access, AdapterState* pState, ReadFailure* pFailure)
 {
     CopyPathTemplate(pState->acRegPath);
@@ -16,12 +80,29 @@ uint32_t ReadAdapterState(RegistryAccess& registry, KeyAccess access, AdapterSta
 uint32_t ReadAdapterStates(RegistryAccess& registry, KeyAccess access, AdapterStates* pStates,
                            std::size_t* pnFailed, ReadFailure* pFailure)
 {
+    std::size_t nKept = 0;
     for (std::size_t n = 0; n < pStates->nAdapters; ++n) {
-        *pnFailed = n;
-        if (ReadAdapterState(registry, access, &pStates->adapters[n], pFailure) != RESULT_SUCCESS)
-            return pFailure->lCode;
+        AdapterState& state = pStates->adapters[nKept];
+        if (n != nKept) {
+            // Over one left out: what is asked moves down, and the read fills in the rest.
+            const AdapterState& next = pStates->adapters[n];
+            state.cAdapter = next.cAdapter;
+            state.request = next.request;
+            state.bOptional = next.bOptional;
+        }
+        *pnFailed = nKept;
+        const uint32_t lCode = ReadAdapterState(registry, access, &state, pFailure);
+        const bool bAbsent = lCode == RESULT_FILE_NOT_FOUND && pFailure->nValue == PARAMETER_COUNT;
+        if (bAbsent && state.bOptional)
+            continue;
+        if (lCode != RESULT_SUCCESS) {
+            pStates->nAdapters = nKept + 1;
+            return lCode;
+        }
+        ++nKept;
     }
-    *pnFailed = pStates->nAdapters;
+    pStates->nAdapters = nKept;
+    *pnFailed = nKept;
     return RESULT_SUCCESS;
 }
 
@@ -43,12 +124,12 @@ Refusal PlanAdapterState(const ValueRequest& request, AdapterState* pState)
 
 }  // namespace
 
-std::size_t PlanAdapterStates(const ValueRequest* pRequests, AdapterStates* pStates)
+std::size_t PlanAdapterStates(AdapterStates* pStates)
 {
     std::size_t nRefused = pStates->nAdapters;
     for (std::size_t n = 0; n < pStates->nAdapters; ++n) {
         AdapterState& state = pStates->adapters[n];
-        state.refusal = PlanAdapterState(pRequests[n], &state);
+        state.refusal = PlanAdapterState(state.request, &state);
         if (state.refusal == Refusal::OfRequest)
             return n;
         if (state.refusal == Refusal::ByStored && nRefused == pStates->nAdapters)

@@ -22,10 +22,13 @@ enum class Refusal : unsigned char {
     ByStored,
 };
 
-// One adapter that a desired state names: its key, open for the run, its
-// values as stored, the set wanted and the writes that set takes.
+// One adapter that a desired state names: what is asked of it, its key,
+// open for the run, its values as stored, the set wanted and the writes that
+// set takes.
 struct AdapterState {
     char cAdapter = '\0';
+    ValueRequest request;
+    bool bOptional = false;  // named by "*" alone: left out when its key is not there
     RegPath acRegPath = {};
     RegKey hKey = NO_KEY;
     StoredParameters stored;
@@ -50,12 +53,22 @@ struct ReadFailure {
     std::size_t nValue;
 };
 
+// What a file's entry n asks: its own values, then, for those it leaves
+// out, the values of the entry "*", if the file has one.
+ValueRequest EntryRequest(const DesiredFile& file, const ValueRequest* pRequests, std::size_t n);
+
+// The adapters of a file, its entries' requests numbered as its entries, in
+// file order: "*" stands, at its place, for each adapter from 1 to 9 that no
+// entry names, with the request of "*" alone.
+void StartAdapterStates(const DesiredFile& file, const ValueRequest* pRequests, AdapterStates* pStates);
+
 // Opens the adapter's key with the access given and reads its values.
 uint32_t ReadAdapterState(RegistryAccess& registry, KeyAccess access, AdapterState* pState, ReadFailure* pFailure);
 
-// Opens each adapter's key with the access given and reads its values; at
-// the first failure stops, naming the adapter by *pnFailed. Keys stay open
-// until CloseAdapterStates.
+// Opens each adapter's key with the access given and reads its values; an
+// optional adapter whose key is not there is left out of the states. At the
+// first failure stops, naming the adapter by *pnFailed. Keys stay open until
+// CloseAdapterStates.
 uint32_t ReadAdapterStates(RegistryAccess& registry, KeyAccess access, AdapterStates* pStates,
                            std::size_t* pnFailed, ReadFailure* pFailure);
 
@@ -64,7 +77,7 @@ uint32_t ReadAdapterStates(RegistryAccess& registry, KeyAccess access, AdapterSt
 // that would write nothing, since the adapter then holds what is asked.
 // Returns the index of the first adapter refused OfRequest, or else of the
 // first refused ByStored, or nAdapters.
-std::size_t PlanAdapterStates(const ValueRequest* pRequests, AdapterStates* pStates);
+std::size_t PlanAdapterStates(AdapterStates* pStates);
 
 // The writes of every adapter in turn, only after every set was planned.
 // When one fails, that adapter's earlier writes and then every earlier

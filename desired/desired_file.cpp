@@ -234,6 +234,13 @@ private:
     bool EngineValue(Found found);
     bool EndEngineNesting();
     bool Given(std::size_t nMember);
+    // "1" to "9" or 1 to 9, and in a file also "*".
+    bool NamesAdapter(Found found, const char* pch, std::size_t nBytes) const
+    {
+        if (nBytes != 1 || (found != Found::String && found != Found::Number))
+            return false;
+        return IsDesiredAdapter(pch[0]) || (found == Found::String && pch[0] == EVERY_ADAPTER && !m_bInstance);
+    }
     DesiredAdapter& Current() { return m_file.adapters[m_file.nAdapters - 1]; }
 
     // Starts the message: place, path, "expected ". bElement: the event is an
@@ -282,10 +289,10 @@ bool DesiredFileHandler::Value(Found found, const char* pch, std::size_t nBytes)
     case Expect::Adapter:
         if (found != Found::Object)
             return Wrong("an object", found, pch, nBytes), false;
-        if (m_file.nAdapters == DESIRED_ADAPTER_MAX)
+        if (m_file.nAdapters == DESIRED_ENTRY_MAX)
             return Fail(m_stream.TokenOffset(), true, "at most ")
-                       .Unsigned(DESIRED_ADAPTER_MAX)
-                       .Text(" adapters, found more"),
+                       .Unsigned(DESIRED_ENTRY_MAX)
+                       .Text(" adapters, 1 to 9 and \"*\", found more"),
                    false;
         m_file.adapters[m_file.nAdapters++] = DesiredAdapter{};
         m_expect = Expect::AdapterMember;
@@ -318,8 +325,10 @@ bool DesiredFileHandler::MemberValue(Found found, const char* pch, std::size_t n
 {
     DesiredAdapter& adapter = Current();
     if (m_nMember == ADAPTER_MEMBER) {
-        if ((found != Found::String && found != Found::Number) || nBytes != 1 || !IsDesiredAdapter(pch[0]))
-            return Wrong("an adapter \"1\" to \"9\"", found, pch, nBytes), false;
+        if (!NamesAdapter(found, pch, nBytes))
+            return Wrong(m_bInstance ? "an adapter \"1\" to \"9\"" : "an adapter \"1\" to \"9\", or \"*\" for every one",
+                         found, pch, nBytes),
+                   false;
         for (std::size_t i = 0; i + 1 < m_file.nAdapters; ++i)
             if (m_file.adapters[i].cAdapter == pch[0])
                 return Wrong("each adapter once", found, pch, nBytes)

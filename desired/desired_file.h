@@ -20,9 +20,22 @@ constexpr bool IsDesiredAdapter(char cAdapter)
     return cAdapter >= '1' && cAdapter <= '9';
 }
 
+// Adapter n + 1: '1' for 0 up to '9' for 8.
+constexpr char DesiredAdapterAt(std::size_t n)
+{
+    return static_cast<char>('1' + n);
+}
+
+// The adapter "*" of a file: every adapter the machine has, as list shows
+// them. An entry for one adapter wins over it for the values that entry
+// gives. A file names it at most once, so it holds at most one entry more
+// than there are adapters.
+constexpr char EVERY_ADAPTER = '*';
+constexpr std::size_t DESIRED_ENTRY_MAX = DESIRED_ADAPTER_MAX + 1;
+
 // What one adapter should hold: the values the file gives, no others.
 struct DesiredAdapter {
-    char cAdapter;                                // '1' to '9'
+    char cAdapter;                                // '1' to '9', or EVERY_ADAPTER in a file
     bool abGiven[PARAMETER_COUNT];                // numbered as ParameterValueName
     uint32_t alNumbers[NUMERIC_PARAMETER_COUNT];  // 0 where not given
     // The node name's UTF-8 bytes, decoded in place: they point into the
@@ -33,10 +46,10 @@ struct DesiredAdapter {
     bool bNodeNameHasNul;
 };
 
-// The whole file, its adapters in file order.
+// The whole file, its entries in file order.
 struct DesiredFile {
     std::size_t nAdapters;
-    DesiredAdapter adapters[DESIRED_ADAPTER_MAX];
+    DesiredAdapter adapters[DESIRED_ENTRY_MAX];
 };
 
 // Room for the longest message and its terminator.
@@ -60,10 +73,11 @@ struct FileError {
 bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
 
 // The same for one adapter object at the root, such as {"adapter": "2",
-// "MTUSize": 9000}: on success *pFile holds that one adapter. Paths in
-// messages name the member alone. The members a configuration engine adds
-// to an instance (_inDesiredState, _restartRequired, _metadata, _name,
-// _securityContext) are passed over, whatever they hold.
+// "MTUSize": 9000}: on success *pFile holds that one adapter, never "*",
+// which names no instance. Paths in messages name the member alone. The
+// members a configuration engine adds to an instance (_inDesiredState,
+// _restartRequired, _metadata, _name, _securityContext) are passed over,
+// whatever they hold.
 bool ParseDesiredInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
 
 // A whole file handed over by a configuration engine as one instance: as

@@ -37,11 +37,10 @@ void BuildDesiredSet(const ValueRequest& request, const StoredParameters& stored
     pDesired->nUnreadable = PARAMETER_COUNT;
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
         pDesired->origins[i] = IsStoredReadably(stored, i) ? ValueOrigin::Stored : ValueOrigin::Default;
-        // The default stands in for bytes that are really there, and what a
-        // string beyond the ANSI code page reads as is not what it holds:
-        // they are replaced only when the request names the value.
-        const StoredValue& value = stored.values[i];
-        const bool bUnreadable = value.Present() && (stored.problems[i] != ValueProblem::None || !value.HeldAsRead());
+        // The default stands in for bytes that are really there, and what
+        // the rest of the inexact forms read as is not what they hold: they
+        // are replaced only when the request names the value.
+        const bool bUnreadable = HeldFormOf(stored, i) != HeldForm::Exact;
         if (bUnreadable && !request.abGiven[i] && !request.abReset[i] &&
             pDesired->nUnreadable == PARAMETER_COUNT)
             pDesired->nUnreadable = i;

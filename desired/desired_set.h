@@ -29,9 +29,9 @@ struct DesiredSet {
     IpParameterSet set;  // its node name only when that fits NODE_NAME_SIZE
     const char* pszNodeName;
     ValueOrigin origins[PARAMETER_COUNT];
-    // A value stored in a form that cannot be read, or a string beyond the
-    // ANSI code page, which the request would replace with its default or
-    // with what it reads as without naming it; or PARAMETER_COUNT.
+    // A value not read as held (HeldFormOf), which the request would
+    // replace with its default or with what it reads as without naming it;
+    // or PARAMETER_COUNT.
     std::size_t nUnreadable;
     int nFailedCheck;  // CHECKS_PASSED or the string ID of the first check that fails
 };

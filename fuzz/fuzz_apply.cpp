@@ -3,7 +3,8 @@
 // is checked as it is made: only adapters' Parameters keys, only the five
 // values. After the run: nothing changed unless the whole file was valid and
 // every set passed; a restored failure left the registry as it was; no value
-// the file leaves out of its adapter holds anything else, by the held bytes;
+// the file leaves out of its adapter, by its own entry and by "*", holds
+// anything else, by the held bytes;
 // after a success every adapter written holds a set that passes the checks,
 // and a second apply of the same file writes nothing.
 //
@@ -114,18 +115,35 @@ public:
         m_bParsed = ParseDesiredFile(m_strText.data(), m_strText.size(), &m_file, &error);
     }
 
+    // An adapter's own entry, or "*" for an adapter from 1 to 9: "*" gives
+    // what the adapter's own entry leaves out, wherever either stands.
     bool operator()(const std::string& strPath, std::size_t i) const
     {
-        const MemoryRegistry::NameLess less;
+        bool bGiven = false;
         for (std::size_t n = 0; m_bParsed && n < m_file.nAdapters; ++n) {
-            const std::string strNamed = ParametersPath(m_file.adapters[n].cAdapter);
-            if (!less(strNamed, strPath) && !less(strPath, strNamed))
-                return m_file.adapters[n].abGiven[i];
+            const DesiredAdapter& entry = m_file.adapters[n];
+            const bool bFor = entry.cAdapter == EVERY_ADAPTER ? IsAdapterPath(strPath)
+                                                              : SamePath(ParametersPath(entry.cAdapter), strPath);
+            bGiven = bGiven || (bFor && entry.abGiven[i]);
         }
-        return false;
+        return bGiven;
     }
 
 private:
+    static bool SamePath(const std::string& a, const std::string& b)
+    {
+        const MemoryRegistry::NameLess less;
+        return !less(a, b) && !less(b, a);
+    }
+
+    static bool IsAdapterPath(const std::string& strPath)
+    {
+        for (std::size_t n = 0; n < DESIRED_ADAPTER_MAX; ++n)
+            if (SamePath(ParametersPath(DesiredAdapterAt(n)), strPath))
+                return true;
+        return false;
+    }
+
     std::string m_strText;  // the parsed file's strings point into it
     DesiredFile m_file{};
     bool m_bParsed = false;

@@ -7,8 +7,9 @@
 // failed read wrote nothing; a restored failure left the registry as it was;
 // no value the command line leaves out holds anything else, by the held
 // bytes; a successful set left a set that passes every check; show and list
-// mark a name held beyond the code page wherever they give it, for the
-// adapters they show.
+// mark a name held beyond the code page, or read as less than it holds,
+// wherever they give it, for the adapters they show; every JSON document
+// gives a value as stored only as it was held.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
 // command line, its arguments separated by NUL bytes.
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "console/command_line/exit_codes.h"
+#include "console/forms/value_forms.h"
+#include "fuzz/fuzz_held_json.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
@@ -217,11 +220,19 @@ std::vector<std::string> OutputLines(const std::string& strOut)
 
 constexpr const char* BEYOND_MARK = "beyond ANSI";
 
+// A name read as less than it holds may say so in place of, or beside,
+// being beyond the code page.
+bool SaysMarked(const std::string& strText, bool bPartial)
+{
+    return strText.find(BEYOND_MARK) != std::string::npos ||
+           (bPartial && strText.find(MORE_AFTER_END_TEXT) != std::string::npos);
+}
+
 // In JSON, the adapter's values follow strValues: its name's member, when
 // given, says in its "problem" that the name is held beyond the code page.
 // A name's own quotes are escaped, so none of the texts looked for can
 // start inside a string.
-bool JsonNameMarked(const std::string& strOut, const std::string& strValues)
+bool JsonNameMarked(const std::string& strOut, const std::string& strValues, bool bPartial)
 {
     const std::size_t nValues = strOut.find(strValues);
     if (nValues == std::string::npos)
@@ -232,7 +243,7 @@ bool JsonNameMarked(const std::string& strOut, const std::string& strValues)
     const std::size_t nProblem = strOut.find("\"problem\":", nMember);
     const std::size_t nDefault = strOut.find("\"default\":", nProblem);
     FUZZ_REQUIRE(nProblem != std::string::npos && nDefault != std::string::npos);
-    return strOut.substr(nProblem, nDefault - nProblem).find(BEYOND_MARK) != std::string::npos;
+    return SaysMarked(strOut.substr(nProblem, nDefault - nProblem), bPartial);
 }
 
 // list's row of the adapter, when it gives the values (an error row quotes
@@ -247,7 +258,7 @@ bool ListRowMarked(const std::vector<std::string>& lines, char cAdapter)
 }
 
 // show's table, when given, is followed by the name's problems, which say so.
-bool ShowTableMarked(const std::vector<std::string>& lines)
+bool ShowTableMarked(const std::vector<std::string>& lines, bool bPartial)
 {
     const std::string strName = ParameterValueName(NODE_NAME_INDEX);
     const auto starts = [&lines](const std::string& strStart) {
@@ -258,11 +269,11 @@ bool ShowTableMarked(const std::vector<std::string>& lines)
     if (starts(strName + " ") == lines.end())
         return true;
     const auto problems = starts("! " + strName + ": ");
-    return problems != lines.end() && problems->find(BEYOND_MARK) != std::string::npos;
+    return problems != lines.end() && SaysMarked(*problems, bPartial);
 }
 
-// show and list give a node name held beyond the code page, wherever they
-// give that adapter's name, marked: in JSON by its member's "problem", in
+// show and list give a node name held beyond the code page, or read as less
+// than it holds, wherever they give that adapter's name, marked: in JSON by its member's "problem", in
 // list's row by a '!', in show's by the line of its problems. Only the
 // adapters the command shows are looked at: the keys it opened, which show
 // does for its one adapter and list for 1 to 9 only.
@@ -279,14 +290,18 @@ void RequireBeyondMarked(MemoryRegistry& memory, const std::set<std::string>& op
             continue;
         const MemoryRegistry::Value* pName = memory.Find(strPath, ParameterValueName(NODE_NAME_INDEX));
         std::string strRead;
-        if (pName == nullptr || ReadingOf(memory, NODE_NAME_INDEX, *pName, &strRead) != Reading::BeyondCodePage)
+        const Reading reading =
+            pName != nullptr ? ReadingOf(memory, NODE_NAME_INDEX, *pName, &strRead) : Reading::Exact;
+        if (reading != Reading::BeyondCodePage && reading != Reading::Partial)
             continue;
+        const bool bPartial = reading == Reading::Partial;
         const char cAdapter = strPath[ADAPTER_CHAR_INDEX];
         if (bJson)
             FUZZ_REQUIRE(JsonNameMarked(strOut, bList ? std::string("{\"adapter\":\"") + cAdapter + "\",\"values\":{"
-                                                      : std::string(",\"values\":{")));
+                                                      : std::string(",\"values\":{"),
+                                        bPartial));
         else
-            FUZZ_REQUIRE(bList ? ListRowMarked(lines, cAdapter) : ShowTableMarked(lines));
+            FUZZ_REQUIRE(bList ? ListRowMarked(lines, cAdapter) : ShowTableMarked(lines, bPartial));
     }
 }
 
@@ -310,6 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     RequireUnnamedValuesKept(platform.registry, checking.Before(),
                              [&args](const std::string&, std::size_t i) { return NamedOnLine(args, i); });
     RequireBeyondMarked(platform.registry, checking.Opened(), args, run.strOut);
+    RequireJsonGivesHeldValues(platform.registry, checking.Before(), run.strOut);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
     switch (nExit) {
     case EXIT_USAGE:

@@ -2,7 +2,7 @@
 // beside the room for a UTF-16 file's text, so a read or an in-place write
 // past either is caught. A refusal has a terminated message placed within
 // the file, or says why the whole file is refused. An accepted file names
-// adapters 1 to 9 each once, holds numbers only where given and node names
+// adapters 1 to 9 and "*" each at most once, holds numbers only where given and node names
 // inside its text; written back as JSON, in UTF-8 and as UTF-16 in either
 // byte order, it parses to the same model. Bytes that are UTF-8 get the same
 // verdict on the same line as UTF-16, their columns counting characters.
@@ -166,13 +166,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
         }
     } else {
         const DesiredFile& file = parse.file;
-        FUZZ_REQUIRE(file.nAdapters <= DESIRED_ADAPTER_MAX);
-        bool abSeen[DESIRED_ADAPTER_MAX] = {};
+        FUZZ_REQUIRE(file.nAdapters <= DESIRED_ENTRY_MAX);
+        // Adapters 1 to 9, then "*".
+        bool abSeen[DESIRED_ENTRY_MAX] = {};
         for (std::size_t i = 0; i < file.nAdapters; ++i) {
             const DesiredAdapter& adapter = file.adapters[i];
-            FUZZ_REQUIRE(adapter.cAdapter >= '1' && adapter.cAdapter <= '9');
-            FUZZ_REQUIRE(!abSeen[adapter.cAdapter - '1']);
-            abSeen[adapter.cAdapter - '1'] = true;
+            FUZZ_REQUIRE(IsDesiredAdapter(adapter.cAdapter) || adapter.cAdapter == EVERY_ADAPTER);
+            const std::size_t nSeen = adapter.cAdapter == EVERY_ADAPTER ? DESIRED_ADAPTER_MAX : adapter.cAdapter - '1';
+            FUZZ_REQUIRE(!abSeen[nSeen]);
+            abSeen[nSeen] = true;
             for (std::size_t n = 0; n < NUMERIC_PARAMETER_COUNT; ++n)
                 FUZZ_REQUIRE(adapter.abGiven[n] || adapter.alNumbers[n] == 0);
             if (adapter.abGiven[NODE_NAME_INDEX]) {

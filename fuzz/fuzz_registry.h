@@ -14,7 +14,10 @@
 //   J             the registry's code page is 932, with its lead bytes
 //   U             the registry holds strings in UTF-16 (data is then as held)
 //   N c data      U, then store adapter c's node name: each byte a character,
-//                 one above 0x7F a Cyrillic one, which the code page cannot hold
+//                 one above 0x7F a Cyrillic one, which the code page cannot hold,
+//                 a NUL one the end of the name with the rest held after it
+// V stores any type and bytes: a name with a second string (REG_MULTI_SZ) or
+// with more after its terminator, a number of another type (REG_SZ, big-endian).
 #ifndef VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 #define VTNETCFG_FUZZ_FUZZ_REGISTRY_H
 
@@ -98,10 +101,13 @@ inline void BuildFuzzRegistry(FuzzInput& input, MemoryRegistry& memory)
 }
 
 // What a load makes of value i held so: unreadable in its form (not four
-// bytes; a name without its terminator in its first 17 bytes); a string that
-// written back as read would not be held so, as beyond the code page; or
-// read exactly. *pstrRead gets what it reads as, but when unreadable.
-enum class Reading { Unreadable, BeyondCodePage, Exact };
+// bytes; a name without its terminator in its first 17 bytes); read as less
+// or other than held (a name with more than NULs after its terminator, or
+// held in UTF-16 of an odd size; a number held as neither REG_DWORD nor
+// REG_BINARY); a string that written back as read would not be held so, as
+// beyond the code page; or read exactly. *pstrRead gets what it reads as,
+// but when unreadable.
+enum class Reading { Unreadable, Partial, BeyondCodePage, Exact };
 
 inline Reading ReadingOf(MemoryRegistry& memory, std::size_t i, const MemoryRegistry::Value& held,
                          std::string* pstrRead)
@@ -112,6 +118,11 @@ inline Reading ReadingOf(MemoryRegistry& memory, std::size_t i, const MemoryRegi
         return Reading::Unreadable;
     *pstrRead = IsNumber(i) ? std::string(abRead.begin(), abRead.end())
                             : std::string(abRead.begin(), abRead.begin() + nLength);
+    const bool bOddText = memory.bHoldsUtf16 && IsTextType(held.lType) && held.abData.size() % 2 != 0;
+    const bool bMoreAfterEnd =
+        std::any_of(abRead.begin() + nLength, abRead.end(), [](unsigned char b) { return b != 0; });
+    if (IsNumber(i) ? held.lType != VALUE_TYPE_DWORD && held.lType != VALUE_TYPE_BINARY : bOddText || bMoreAfterEnd)
+        return Reading::Partial;
     if (!IsTextType(held.lType))
         return Reading::Exact;
     std::vector<unsigned char> abRewritten(2 * abRead.size() + 1);

@@ -4,14 +4,18 @@
 // for, so it is built with the build machine's own compiler and ships
 // nowhere.
 //
-// Each property admits every value a read can give: a schema stands before
-// every answer DSC takes from the tool, and one that held the accepted
-// ranges would make an adapter that stores a value outside them impossible
-// to read, export or fix. What is accepted is told in the description; the
-// checks themselves stay in the tool, which refuses a desired value that
-// fails one.
+// Without an argument each property admits every value a read can give: the
+// DSC instance schema stands before every answer DSC takes from the tool,
+// and one that held the accepted ranges would make an adapter that stores a
+// value outside them impossible to read, export or fix. With "accepted" each
+// property admits the values its own check accepts, as the desired-state
+// file's schema does: a file states what an adapter should hold, so an editor
+// can tell a value out of range where it is typed. What depends on another
+// value, and a name's length in bytes of the code page, only the tool's
+// checks judge.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "console/command_line/exit_codes.h"
@@ -23,8 +27,12 @@ namespace {
 // terminator, and no character of any code page is less than a byte.
 constexpr uint32_t NUMBER_MAX = std::numeric_limits<uint32_t>::max();
 constexpr std::size_t NAME_LENGTH_MAX = NODE_NAME_SIZE - 1;
+// The largest header split any BufferSize accepts.
+constexpr uint32_t HEADER_SPLIT_SIZE_MAX = BUFFER_SIZE_MAX - 1;
 
-void PrintDescription(const Parameter& info)
+constexpr char ACCEPTED_ARGUMENT[] = "accepted";
+
+void PrintDescription(const Parameter& info, bool bAccepted)
 {
     std::printf("\"description\": \"Accepted: ");
     if (info.bHasRange)
@@ -37,24 +45,50 @@ void PrintDescription(const Parameter& info)
                     "(a double-byte character counts two). Default empty.");
     else
         std::printf(". Default %lu.", static_cast<unsigned long>(info.lDefault));
-    std::printf(" A read gives the value as the adapter stores it; a desired value that is not accepted "
-                "is refused with exit %d, and nothing is written.\"",
-                EXIT_CHECK_FAILED);
+    if (bAccepted)
+        std::printf(" The schema holds the value to what its own check accepts; vtnetctl check FILE also judges "
+                    "it against the other values, and apply refuses a set that fails with exit %d.\"",
+                    EXIT_CHECK_FAILED);
+    else
+        std::printf(" A read gives the value as the adapter stores it; a desired value that is not accepted "
+                    "is refused with exit %d, and nothing is written.\"",
+                    EXIT_CHECK_FAILED);
+}
+
+// The values admitted, before the description.
+void PrintRange(std::size_t i, bool bAccepted)
+{
+    const Parameter& info = PARAMETERS[i];
+    if (info.kind == ParameterKind::Text) {
+        std::printf("\"type\": \"string\", \"maxLength\": %lu, ",
+                    static_cast<unsigned long>(bAccepted ? NODE_NAME_BYTES : NAME_LENGTH_MAX));
+        return;
+    }
+    std::printf("\"type\": \"integer\", ");
+    if (!bAccepted)
+        std::printf("\"minimum\": 0, \"maximum\": %lu, ", static_cast<unsigned long>(NUMBER_MAX));
+    else if (info.bHasRange)
+        std::printf("\"minimum\": %lu, \"maximum\": %lu, ", static_cast<unsigned long>(info.lMin),
+                    static_cast<unsigned long>(info.lMax));
+    else if (i == HEADER_SPLIT_SIZE_INDEX)
+        std::printf("\"anyOf\": [{\"const\": 0}, {\"minimum\": %lu, \"maximum\": %lu}], ",
+                    static_cast<unsigned long>(HEADER_SPLIT_SIZE_MIN),
+                    static_cast<unsigned long>(HEADER_SPLIT_SIZE_MAX));
 }
 
 }  // namespace
 
-int main()
+int main(int nArgs, char** ppszArgs)
 {
+    const bool bAccepted = nArgs == 2 && std::strcmp(ppszArgs[1], ACCEPTED_ARGUMENT) == 0;
+    if (nArgs > 2 || (nArgs == 2 && !bAccepted)) {
+        std::fprintf(stderr, "usage: schema_properties [%s]\n", ACCEPTED_ARGUMENT);
+        return 2;
+    }
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        const Parameter& info = PARAMETERS[i];
-        std::printf("%s\"%s\": {", i == 0 ? "" : ",\n", info.pszValueName);
-        if (info.kind == ParameterKind::Text)
-            std::printf("\"type\": \"string\", \"maxLength\": %zu, ", NAME_LENGTH_MAX);
-        else
-            std::printf("\"type\": \"integer\", \"minimum\": 0, \"maximum\": %lu, ",
-                        static_cast<unsigned long>(NUMBER_MAX));
-        PrintDescription(info);
+        std::printf("%s\"%s\": {", i == 0 ? "" : ",\n", PARAMETERS[i].pszValueName);
+        PrintRange(i, bAccepted);
+        PrintDescription(PARAMETERS[i], bAccepted);
         std::printf("}");
     }
     std::printf("\n");

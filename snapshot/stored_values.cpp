@@ -1,5 +1,6 @@
 #include "snapshot/stored_values.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,4 +101,22 @@ uint32_t ReadStoredParameters(RegistryAccess& registry, RegKey hKey, StoredParam
             SetDefault(pStored->effective, i);
     }
     return RESULT_SUCCESS;
+}
+
+HeldForm HeldFormOf(const StoredParameters& stored, std::size_t i)
+{
+    const StoredValue& value = stored.values[i];
+    if (!value.Present())
+        return HeldForm::Exact;
+    if (stored.problems[i] != ValueProblem::None)
+        return HeldForm::Unreadable;
+    if (IsNumber(i) && value.Type() != VALUE_TYPE_DWORD && value.Type() != VALUE_TYPE_BINARY)
+        return HeldForm::OtherType;
+    if (!IsNumber(i)) {
+        const unsigned char* pbData = value.AnsiData();
+        const unsigned char* pbEnd = pbData + value.AnsiSize();
+        if (std::any_of(std::find(pbData, pbEnd, 0), pbEnd, [](unsigned char b) { return b != 0; }))
+            return HeldForm::MoreAfterEnd;
+    }
+    return value.HeldAsRead() ? HeldForm::Exact : HeldForm::BeyondAnsi;
 }

@@ -93,4 +93,17 @@ inline bool IsStoredReadably(const StoredParameters& stored, std::size_t i)
     return stored.values[i].Present() && stored.problems[i] == ValueProblem::None;
 }
 
+// How what a load reads of a value stands to what the registry holds.
+enum class HeldForm : unsigned char {
+    Exact,         // read as held, or absent
+    Unreadable,    // its problem tells why: the default stands in
+    OtherType,     // a number's 4 bytes held as neither REG_DWORD nor REG_BINARY
+    MoreAfterEnd,  // a name with more than NULs after its first terminator
+    BeyondAnsi,    // a string the ANSI code page cannot hold, read with others in place
+};
+
+// The first of these that value i shows. Only NULs after a name's
+// terminator lose nothing when it is written as a save writes it.
+HeldForm HeldFormOf(const StoredParameters& stored, std::size_t i);
+
 #endif

@@ -35,6 +35,28 @@ bool IsComputerPrefix(const char* pszArg)
     return pszArg[0] == '\\' && pszArg[1] == '\\';
 }
 
+// \\NAME alone names a computer; a backslash after the name makes a path of
+// it (\\server\share\..., \\?\..., \\.\...). Looked for in UTF-16, where no
+// other character holds the backslash's unit, as the second byte of a
+// two-byte character may in the ANSI code page.
+bool IsComputerForm(const char16_t* pwszArg)
+{
+    if (pwszArg[0] != u'\\' || pwszArg[1] != u'\\')
+        return false;
+    for (pwszArg += 2; *pwszArg != u'\0'; ++pwszArg)
+        if (*pwszArg == u'\\')
+            return false;
+    return true;
+}
+
+// NAME=VALUE: one of the five names before the first '='.
+bool NamesValue(const char* pszArg)
+{
+    const char* pszEquals = std::strchr(pszArg, '=');
+    return pszEquals != nullptr &&
+           FindParameter(pszArg, static_cast<std::size_t>(pszEquals - pszArg)) != PARAMETER_COUNT;
+}
+
 // Names the first character of the argument that the code page cannot hold.
 Writer& WriteUnheldArgument(Writer& err, ConsolePlatform& platform, const Arguments& args, int i)
 {
@@ -105,8 +127,6 @@ public:
     // The value of --out, the argument after it.
     bool Out(const char* pszArg, const char* pszValue)
     {
-        if (m_line.pszOut != nullptr)
-            return Fail("the output file is given twice"), End();
         if (pszValue[0] == '\0')
             return Fail("'").Text(pszArg).Text("' needs a file name"), End();
         m_line.pszOut = pszValue;
@@ -118,6 +138,12 @@ public:
     {
         if ((m_command.options & OPTION_OPERATION) != 0 && m_line.pDscOperation == nullptr)
             return Fail("'").Text(m_command.pszName).Text("' needs an OPERATION"), End();
+        if (TakesFileOrAssignments() && m_line.pszFile == nullptr && !AnyNamed())
+            return Fail("'").Text(m_command.pszName)
+                       .Text("' needs at least one NAME=VALUE, or a FILE, or - for standard input"),
+                   End();
+        if (TakesFileOrAssignments())
+            return true;
         if ((m_command.options & OPTION_FILE) != 0 && m_line.pszFile == nullptr)
             return Fail("'").Text(m_command.pszName).Text("' needs a FILE, or - for standard input"), End();
         if ((m_command.options & OPTION_ASSIGNMENTS) != 0 && !AnyNamed())
@@ -230,6 +256,8 @@ private:
         if ((m_command.options & OPTION_ASSIGNMENTS) == 0)
             return Fail("'").Text(m_command.pszName).Text("' takes no NAME=VALUE: '").Text(pszArg).Text("'"),
                    End();
+        if (TakesFileOrAssignments() && m_line.pszFile != nullptr)
+            return RefuseBoth(pszArg);
         const char* pszValue = std::strchr(pszArg, '=') + 1;
         std::size_t i = 0;
         if (!Named(pszArg, static_cast<std::size_t>(pszValue - 1 - pszArg), &i))
@@ -253,9 +281,23 @@ private:
         return (m_command.options & OPTION_FILE) != 0;
     }
 
+    bool TakesFileOrAssignments() const
+    {
+        return (m_command.options & OPTION_FILE_OR_ASSIGNMENTS) == OPTION_FILE_OR_ASSIGNMENTS;
+    }
+
+    bool RefuseBoth(const char* pszArg)
+    {
+        return Fail("'").Text(m_command.pszName).Text("' takes one FILE or NAME=VALUE..., not both: '").Text(pszArg)
+                   .Text("'"),
+               End();
+    }
+
     bool File(int i)
     {
         const char* pszArg = m_args.ppszArgs[i];
+        if (TakesFileOrAssignments() && AnyNamed())
+            return RefuseBoth(pszArg);
         if (m_line.pszFile != nullptr)
             return Fail("'").Text(m_command.pszName).Text("' takes one FILE: '").Text(pszArg).Text("'"), End();
         m_line.pszFile = pszArg;
@@ -311,6 +353,7 @@ private:
     ConsolePlatform& m_platform;
     LeadByteTest m_isLeadByte;
     int m_nValue = 0;  // the argument that gives the option's value
+    unsigned m_valuesGiven = 0;  // the options that took a value so far
 };
 
 // Each option in its forms, matched without regard to case, and the
@@ -336,14 +379,15 @@ constexpr OptionSpec OPTIONS[] = {
 bool Parser::Argument(int& i)
 {
     const char* pszArg = m_args.ppszArgs[i];
+    // No option's form holds such a character: only a FILE may. Looked at
+    // first, since what it reads as ('-?' for -Ж) may be an option's form.
+    if (Unheld(i))
+        return TakesFile() ? File(i) : RefuseUnheld(i);
     for (const OptionSpec& option : OPTIONS)
         for (const char* pszForm : option.apszForms)
             if (pszForm != nullptr && Is(pszForm, pszArg))
                 return Option(option, pszArg, option.bTakesValue && i + 1 < m_args.nArgs ? ++i : 0);
-    // No option's form holds such a character: only a FILE may.
-    if (Unheld(i))
-        return TakesFile() ? File(i) : RefuseUnheld(i);
-    if (IsComputerPrefix(pszArg))
+    if (IsComputerForm(m_args.ppwszArgs[i]))
         return Computer(pszArg, pszArg + 2);
     if (pszArg[0] == '-' && pszArg[1] == '\0')
         return Name(i);
@@ -352,7 +396,8 @@ bool Parser::Argument(int& i)
             return Adapter(pszArg);
         return Fail("unknown option '").Text(pszArg).Text("'"), End();
     }
-    if (std::strchr(pszArg, '=') != nullptr)
+    // In FILE's place an '=' makes no NAME=VALUE of its own: state=v2.json is a file.
+    if (std::strchr(pszArg, '=') != nullptr && (!TakesFile() || NamesValue(pszArg)))
         return Assignment(pszArg);
     return Name(i);
 }
@@ -364,6 +409,11 @@ bool Parser::Option(const OptionSpec& option, const char* pszArg, int nValue)
         return false;
     if (option.bTakesValue && nValue == 0)
         return Fail("'").Text(pszArg).Text("' needs a value"), End();
+    // Of two values neither can be taken for the one meant; a switch given
+    // twice only says again what it said.
+    if (option.bTakesValue && (m_valuesGiven & option.option) != 0)
+        return Fail("'").Text(pszArg).Text("' is given twice"), End();
+    m_valuesGiven |= option.option;
     // The output file's name is a path, which may hold any character.
     if (option.bTakesValue && option.option != OPTION_OUT && Unheld(nValue))
         return RefuseUnheld(nValue);
@@ -425,7 +475,7 @@ bool ParseCommandLine(const Arguments& args, const CommandSpec* pCommands, std::
                          args.pbUnheld + nHelps};
     const int nArgs = rest.nArgs;
     const char* const* ppszArgs = rest.ppszArgs;
-    if ((nArgs >= 1 && IsHelp(ppszArgs[0])) || (nArgs == 0 && pLine->bHelp)) {
+    if ((nArgs >= 1 && !rest.pbUnheld[0] && IsHelp(ppszArgs[0])) || (nArgs == 0 && pLine->bHelp)) {
         pLine->bHelp = true;
         return true;
     }

@@ -27,7 +27,10 @@ enum CommandOption : unsigned {
     OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
     OPTION_WAIT = 1u << 10,        // --wait SECONDS: the command changes values, holding the change lock
     OPTION_OUT = 1u << 11,         // --out FILE
-    OPTION_LIST = 1u << 12,        // --list: the DSC resource of every adapter in one instance
+    OPTION_LIST = 1u << 13,        // --list: the DSC resource of every adapter in one instance
+    // One FILE or NAME=VALUE..., never both: OPTION_FILE and
+    // OPTION_ASSIGNMENTS, each needed only without the other.
+    OPTION_FILE_OR_ASSIGNMENTS = OPTION_FILE | OPTION_ASSIGNMENTS | 1u << 12,
 };
 
 // How long a changing command waits for another run's change to end, in

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
+constexpr const char* FOLDER_TEXT = "a folder, not a file";
 
 // The levels by their names, numbered as DscLevel.
 constexpr const char* DSC_LEVEL_NAMES[] = {"error", "warn", "info", "debug", "trace"};
@@ -22,8 +23,10 @@ constexpr std::size_t DSC_LEVEL_NAME_SIZE = 8;
 
 CommandSession::~CommandSession()
 {
-    if (m_bDscErrors)
-        EndDscLine(DscLevel::Error);
+    if (m_bDscErrors) {
+        err.Flush();
+        WriteDscLine(DscLevel::Error, m_pchDscErrors, m_nDscErrors);
+    }
     std::free(m_pchDscErrors);
 }
 
@@ -58,19 +61,15 @@ uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
     return RESULT_SUCCESS;
 }
 
-void CommandSession::EndDscLine(DscLevel level)
+void CommandSession::WriteDscLine(DscLevel level, const char* pch, std::size_t nBytes)
 {
-    err.Flush();
-    std::size_t nText = m_nDscErrors;
-    m_nDscErrors = 0;
-    while (nText > 0 && m_pchDscErrors[nText - 1] == ' ')
-        --nText;
-    if (nText == 0 || !TracesDsc(level))
+    if (nBytes == 0 || !TracesDsc(level))
         return;
+    while (nBytes > 0 && pch[nBytes - 1] == ' ')
+        --nBytes;
     Writer line(platform, OutputStream::Err);
     JsonWriter json(line, platform);
-    json.BeginObject().Key(DSC_LEVEL_NAMES[static_cast<std::size_t>(level)]).String(m_pchDscErrors, nText);
-    json.EndObject().End();
+    json.BeginObject().Key(DSC_LEVEL_NAMES[static_cast<std::size_t>(level)]).String(pch, nBytes).EndObject().End();
 }
 
 Writer& CommandSession::Error()
@@ -90,8 +89,72 @@ void CommandSession::EndWithCode(uint32_t lCode, const char* pszHint)
     err.Line();
 }
 
+Writer& CommandSession::Notice()
+{
+    err.Flush();
+    m_nNoticeStart = m_nDscErrors;
+    return m_bDscErrors ? err : err.Text(ERROR_LINE_START);
+}
+
+void CommandSession::EndNotice(DscLevel level)
+{
+    if (!m_bDscErrors) {
+        err.Line().Flush();
+        return;
+    }
+    // Its own line now, not part of the error line written at the end.
+    err.Flush();
+    WriteDscLine(level, m_pchDscErrors + m_nNoticeStart, m_nDscErrors - m_nNoticeStart);
+    m_nDscErrors = m_nNoticeStart;
+}
+
+int ReportFolder(CommandSession& session, const char* pszPath)
+{
+    session.Error().Text(pszPath).Text(" is ").Text(FOLDER_TEXT).Line();
+    return EXIT_USAGE;
+}
+
+namespace {
+
+// Takes the change lock: at once if it is free, else after saying that it
+// waits, for as long as the line allows.
+int TakeChangeLock(CommandSession& session, const CommandLine& line)
+{
+    ChangeLock lock = session.platform.TakeChangeLock(0);
+    if (lock.state == LockState::TimedOut && line.lWaitSeconds != 0) {
+        session.Notice().Text("waiting up to ").Unsigned(line.lWaitSeconds).Text(" s for another change to end");
+        session.EndNotice();
+        lock = session.platform.TakeChangeLock(line.lWaitSeconds);
+    }
+    if (lock.state == LockState::TimedOut) {
+        session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
+            .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")
+            .Line();
+        return EXIT_CHANGE_IN_PROGRESS;
+    }
+    if (lock.state == LockState::Failed) {
+        session.Error().Text("cannot take the lock that keeps changes apart (").Text(lock.pszCall).Text(")");
+        session.EndWithCode(lock.lCode, lock.lCode == RESULT_ACCESS_DENIED ? ELEVATION_HINT : nullptr);
+        return EXIT_OTHER_FAILURE;
+    }
+    if (lock.state == LockState::TakenOver) {
+        session.Notice().Text("the last run to hold the lock that keeps changes apart ended without releasing it, "
+                              "maybe halfway through its change; what it left is read afresh");
+        session.EndNotice();
+    }
+    session.changeLock = CommandSession::ChangeLockUse::Held;
+    return EXIT_OK;
+}
+
+}  // namespace
+
 int ConnectRegistry(CommandSession& session, const CommandLine& line)
 {
+    if (session.changeLock == CommandSession::ChangeLockUse::Wanted) {
+        const int nExit = TakeChangeLock(session, line);
+        if (nExit != EXIT_OK)
+            return nExit;
+    }
     const uint32_t lReturnCode = session.platform.ConnectRegistry(line.pszComputer, &session.pRegistry);
     if (lReturnCode == RESULT_SUCCESS)
         return EXIT_OK;
@@ -164,36 +227,14 @@ int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAd
     return EXIT_NOT_READABLE;
 }
 
-// Takes the change lock in the line's wait. For DSC, which shows a
-// resource's warnings as they come, a wait is a warning before it starts.
-ChangeLock TakeChangeLock(CommandSession& session, const CommandLine& line)
-{
-    if (!session.WritesDsc() || line.lWaitSeconds == 0)
-        return session.platform.TakeChangeLock(line.lWaitSeconds);
-    const ChangeLock lock = session.platform.TakeChangeLock(0);
-    if (lock.state != LockState::TimedOut)
-        return lock;
-    session.Error().Text("another change of the adapters is in progress on this computer; waiting up to ")
-        .Unsigned(line.lWaitSeconds).Text(" s for it before anything is read or written");
-    session.EndDscLine(DscLevel::Warn);
-    return session.platform.TakeChangeLock(line.lWaitSeconds);
-}
-
 int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun)
 {
-    const ChangeLock lock = TakeChangeLock(session, line);
-    if (lock.state == LockState::TimedOut) {
-        session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
-            .Unsigned(line.lWaitSeconds).Text(" s for it nothing was read or written (--wait SECONDS waits longer)")
-            .Line();
-        return EXIT_CHANGE_IN_PROGRESS;
-    }
-    if (lock.state == LockState::Failed) {
-        session.Error().Text("cannot take the lock that keeps changes apart (").Text(lock.pszCall).Text(")");
-        session.EndWithCode(lock.lCode, lock.lCode == RESULT_ACCESS_DENIED ? ELEVATION_HINT : nullptr);
-        return EXIT_OTHER_FAILURE;
-    }
+    session.changeLock = CommandSession::ChangeLockUse::Wanted;
     const int nExit = pfnRun(line, session);
+    const bool bHeld = session.changeLock == CommandSession::ChangeLockUse::Held;
+    session.changeLock = CommandSession::ChangeLockUse::None;
+    if (!bHeld)
+        return nExit;
     const uint32_t lReturnCode = session.platform.ReleaseChangeLock();
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("the command is done, but the lock that keeps changes apart could not be released; "

@@ -10,9 +10,6 @@
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 
-// What a path names where a file is wanted, and the system says "access denied".
-constexpr const char* FOLDER_TEXT = "a folder, not a file";
-
 // The levels of DSC's lines on standard error, most severe first, as the
 // engine names them in their one member and in DSC_TRACE_LEVEL.
 enum class DscLevel { Error, Warn, Info, Debug, Trace };
@@ -35,14 +32,9 @@ public:
     // DSC_TRACE_LEVEL names, and of those above it, are written; of warn
     // and above when it is not set, as the engine's own default.
     void WriteErrorsAsDscJson();
-    // What was written to err since the last line, as one line of the
-    // level, {"warn": "..."} say, when that level is written; then gathers
-    // the next line afresh.
-    void EndDscLine(DscLevel level);
-    // Whether lines of the level are written: the text of a line may be
-    // left unmade when not.
+    // Whether DSC's lines of the level are written: the text of a line may
+    // be left unmade when not.
     bool TracesDsc(DscLevel level) const { return level <= m_dscTraced; }
-    bool WritesDsc() const { return m_bDscErrors; }
 
     // Starts an error line: with the program's name, in text lines.
     Writer& Error();
@@ -50,22 +42,43 @@ public:
     // hint, if any.
     void EndWithCode(uint32_t lCode, const char* pszHint = nullptr);
 
+    // Starts a line that tells what the run meets on its way, such as a wait,
+    // or what it did: a text line, or DSC's JSON line of the level,
+    // {"warn": "..."} say, which the engine shows while the run goes on.
+    // EndNotice writes it out at once, under DSC when its level is traced.
+    Writer& Notice();
+    void EndNotice(DscLevel level = DscLevel::Warn);
+
     ConsolePlatform& platform;
     Writer out;
     Writer err;
     RegistryAccess* pRegistry = nullptr;
+    // A run that changes values wants the change lock; it is taken as the
+    // run connects to the registry, once its input is read.
+    enum class ChangeLockUse { None, Wanted, Held };
+    ChangeLockUse changeLock = ChangeLockUse::None;
 
 private:
     uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
+    // DSC's JSON line {"<level>": "<the text, without trailing blanks>"},
+    // when the level is traced.
+    void WriteDscLine(DscLevel level, const char* pch, std::size_t nBytes);
+
     bool m_bDscErrors = false;
     DscLevel m_dscTraced = DscLevel::Warn;
+    std::size_t m_nNoticeStart = 0;  // where the notice's text starts among the gathered bytes
     char* m_pchDscErrors = nullptr;
     std::size_t m_nDscErrors = 0;
     std::size_t m_nDscErrorsCapacity = 0;
 };
 
-// Connects to the command line's computer. Returns EXIT_OK, or reports and
-// returns the exit code.
+// Reports a path that names a folder where a file is wanted, which the
+// system refuses to open with "access denied". Returns EXIT_USAGE.
+int ReportFolder(CommandSession& session, const char* pszPath);
+
+// Connects to the command line's computer, having first taken the change
+// lock when the run wants it. Returns EXIT_OK, or reports and returns the
+// exit code.
 int ConnectRegistry(CommandSession& session, const CommandLine& line);
 
 // An adapter's Parameters key, opened for one command.
@@ -89,10 +102,14 @@ int ReportOpenFailure(CommandSession& session, const CommandLine& line, char cAd
 using CommandRun = int (*)(const CommandLine& line, CommandSession& session);
 
 // Runs a command that changes values while holding the change lock, from
-// before its first read to after its last write or restore, so that no
-// other run's change comes between what it reads and what it writes. When
-// the lock is not to be had in the line's wait, reports it and returns its
-// exit code, having read and written nothing.
+// before its first read of the registry to after its last write or restore,
+// so that no other run's change comes between what it reads and what it
+// writes. The lock is taken once the command's input is read and parsed, so
+// that a bad file fails at once and a run that awaits its input holds up no
+// other. A wait for it is told once; a lock whose holder ended without
+// releasing it is taken over and said to be. When the lock is not to be had
+// in the line's wait, reports it and returns its exit code, having read and
+// written nothing of the registry.
 int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun);
 
 // The adapter "Bind" names, read through a key opened only to query.

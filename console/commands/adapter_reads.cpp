@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr char FIRST_ADAPTER = '1';
-
 int ReportValueReadFailure(CommandSession& session, const char* pszPath, std::size_t nValue, uint32_t lCode)
 {
     session.Error().Text("cannot read ").Text(ParameterValueName(nValue)).Text(" under ");
@@ -39,26 +37,24 @@ int QueryAdapterValues(CommandSession& session, const CommandLine& line, Adapter
 
 int ReadPresentAdapters(CommandSession& session, const CommandLine& line, AdapterStates* pStates)
 {
-    int nExit = ConnectRegistry(session, line);
+    const int nExit = ConnectRegistry(session, line);
     if (nExit != EXIT_OK)
         return nExit;
     RegistryAccess& registry = *session.pRegistry;
     // The adapters named, or every one from 1 to 9 whose key is there.
     const bool bNamed = line.nAdapters != 0;
-    const std::size_t nCandidates = bNamed ? line.nAdapters : DESIRED_ADAPTER_MAX;
-    for (std::size_t n = 0; n < nCandidates && nExit == EXIT_OK; ++n) {
-        AdapterState& state = pStates->adapters[pStates->nAdapters];
-        state.cAdapter = bNamed ? line.acAdapters[n] : static_cast<char>(FIRST_ADAPTER + n);
-        ReadFailure failure{};
-        if (ReadAdapterState(registry, KeyAccess::Query, &state, &failure) == RESULT_SUCCESS) {
-            ++pStates->nAdapters;
-        } else if (bNamed || failure.nValue != PARAMETER_COUNT || failure.lCode != RESULT_FILE_NOT_FOUND) {
-            ++pStates->nAdapters;
-            nExit = ReportReadFailure(session, line, state, failure, KeyAccess::Query);
-        }
-        CloseOpenKey(registry, state.hKey);
+    pStates->nAdapters = bNamed ? line.nAdapters : DESIRED_ADAPTER_MAX;
+    for (std::size_t n = 0; n < pStates->nAdapters; ++n) {
+        pStates->adapters[n].cAdapter = bNamed ? line.acAdapters[n] : DesiredAdapterAt(n);
+        pStates->adapters[n].bOptional = !bNamed;
     }
-    return nExit;
+    std::size_t nFailed = 0;
+    ReadFailure failure{};
+    const uint32_t lCode = ReadAdapterStates(registry, KeyAccess::Query, pStates, &nFailed, &failure);
+    CloseAdapterStates(registry, pStates);
+    if (lCode != RESULT_SUCCESS)
+        return ReportReadFailure(session, line, pStates->adapters[nFailed], failure, KeyAccess::Query);
+    return EXIT_OK;
 }
 
 int ReportReadFailure(CommandSession& session, const CommandLine& line, const AdapterState& state,

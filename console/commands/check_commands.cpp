@@ -2,6 +2,7 @@
 #include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
 #include "console/commands/commands.h"
+#include "console/commands/desired_requests.h"
 #include "console/commands/document_output.h"
 #include "console/forms/reg_file.h"
 #include "console/forms/value_forms.h"
@@ -11,19 +12,59 @@
 #include "params/parameter_table.h"
 #include "registry/driver_registry.h"
 
+namespace {
+
+// " MTUSize=9000, ..." and the line's end.
+void WriteSetValues(Writer& out, const IpParameterSet& set)
+{
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
+        out.Text(i == 0 ? " " : ", ").Text(ParameterValueName(i)).Char('=');
+        WriteValueText(out, set, i);
+    }
+    out.Line();
+}
+
+// Each entry of the file as apply merges it, "*" filling in what an
+// adapter's own entry leaves out, and the defaults the rest; "*" itself once,
+// for the adapters no entry names. Every entry is judged.
+int CheckFile(const CommandLine& line, CommandSession& session)
+{
+    DesiredRequests requests;
+    const int nExit = requests.Load(session, line);
+    if (nExit != EXIT_OK)
+        return nExit;
+    const DesiredFile& file = requests.File();
+    bool bAllPass = true;
+    for (std::size_t n = 0; n < file.nAdapters; ++n) {
+        const char cAdapter = file.adapters[n].cAdapter;
+        DesiredSet desired;
+        BuildDesiredSet(requests.EntryRequest(n), &desired);
+        if (!MayBeWritten(desired)) {
+            ReportRefusedSet(session, line, {cAdapter, nullptr, nullptr, true}, desired, "");
+            bAllPass = false;
+            continue;
+        }
+        session.out.Text("Adapter ").Char(cAdapter);
+        if (cAdapter == EVERY_ADAPTER)
+            session.out.Text(file.nAdapters == 1 ? " (every adapter)" : " (every other adapter)");
+        session.out.Text(": the values pass every check:");
+        WriteSetValues(session.out, desired.set);
+    }
+    return bAllPass ? EXIT_OK : EXIT_CHECK_FAILED;
+}
+
+}  // namespace
+
 int RunCheckCommand(const CommandLine& line, CommandSession& session)
 {
+    if (line.pszFile != nullptr)
+        return CheckFile(line, session);
     DesiredSet desired;
     BuildDesiredSet(RequestFromCommandLine(line), &desired);
     if (!MayBeWritten(desired))
         return ReportRefusedSet(session, line, {'\0', nullptr, nullptr, false}, desired, "");
-    Writer& out = session.out;
-    out.Text("The values pass every check:");
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        out.Text(i == 0 ? " " : ", ").Text(ParameterValueName(i)).Char('=');
-        WriteValueText(out, desired.set, i);
-    }
-    out.Line();
+    session.out.Text("The values pass every check:");
+    WriteSetValues(session.out, desired.set);
     return EXIT_OK;
 }
 
@@ -38,18 +79,22 @@ int WriteExport(const CommandLine& line, CommandSession& session, Writer& out)
         return nExit;
     DesiredSet effective;
     BuildDesiredSet(ValueRequest{}, stored, &effective);
-    // The file holds what the dialog shows, a default for an unreadable value included.
+    // The checks see what the dialog shows, a default for an unreadable
+    // value included; the file gives such a value as held.
     effective.nUnreadable = PARAMETER_COUNT;
     if (effective.nFailedCheck != CHECKS_PASSED)
         return ReportRefusedSet(session, line, {key.cAdapter, key.acRegPath, &stored, false}, effective,
                                 " Set valid values before exporting them.");
+    const std::size_t nBeyond = FirstValueBeyondRegFile(stored);
+    if (nBeyond != PARAMETER_COUNT)
+        return ReportBeyondRegFile(session, line, {key.cAdapter, key.acRegPath, &stored, false}, nBeyond);
     if (!FitsRegFile(stored.effective)) {
         session.Error().Text("the node name holds a line break, which a registry file cannot carry").Line();
         return EXIT_OTHER_FAILURE;
     }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(out, key.acRegPath, stored.effective, session.platform.LeadBytes());
+    WriteRegFile(out, key.acRegPath, stored, session.platform.LeadBytes());
     return EXIT_OK;
 }
 

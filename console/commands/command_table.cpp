@@ -18,8 +18,8 @@ constexpr CommandSpec COMMANDS[] = {
     {"reset", OPTION_ADAPTER | OPTION_NAMES | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
      "[-N] [NAME...] [--what-if] [--wait SECONDS] [--computer NAME] [--json]",
      "a set of the named values, or of all five, to their defaults", RunSetCommand},
-    {"check", OPTION_ASSIGNMENTS, "NAME=VALUE...",
-     "puts the values, with defaults for the rest, through the checks; no registry",
+    {"check", OPTION_FILE_OR_ASSIGNMENTS, "NAME=VALUE... | FILE",
+     "puts the values, or each adapter's of FILE, with defaults for the rest, through the checks; no registry",
      RunCheckCommand},
     {"export", OPTION_ADAPTER | OPTION_COMPUTER | OPTION_AS | OPTION_OUT,
      "[-N] [--computer NAME] [--as M] [--out FILE]",
@@ -69,7 +69,9 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_LIST, "--list", "the resource of every adapter, vtnetctl.list.dsc.resource.json: the instance is "
                             "a desired-state file's document. /list"},
     {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "
-                          "a value left out keeps its value; - reads standard input."},
+                          "adapter \"*\" is every adapter there is, its values filling in what an adapter's own "
+                          "entry leaves out; a value left out of both keeps its value (check: takes its default); "
+                          "- reads standard input."},
 };
 
 // Columns of the help: what is explained starts at one column throughout.

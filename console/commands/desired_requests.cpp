@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "console/command_line/exit_codes.h"
+#include "console/commands/adapter_reads.h"
+#include "console/forms/value_forms.h"
 #include "console/platform/ansi_text.h"
+#include "registry/driver_layout.h"
 
 DesiredRequests::~DesiredRequests()
 {
@@ -13,8 +16,32 @@ DesiredRequests::~DesiredRequests()
     std::free(m_pchText);
 }
 
+namespace {
+
+bool IsStandardInput(const char16_t* pwszPath)
+{
+    return pwszPath[0] == u'-' && pwszPath[1] == u'\0';
+}
+
+// Nobody types a file or an instance: a console means that nothing was
+// piped in, and reading it would wait for an end of input that never comes.
+// The caller says how to pipe it in and ends the line with CONSOLE_INPUT_END.
+Writer& RefuseConsoleInput(CommandSession& session, const char* pszWhat)
+{
+    return session.Error().Text(pszWhat).Text(" is read from standard input, which is a console here: pipe it in");
+}
+
+constexpr const char* CONSOLE_INPUT_END = "; nothing was read or written";
+
+}  // namespace
+
 int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
 {
+    if (IsStandardInput(line.pwszFile) && session.platform.InputIsConsole()) {
+        RefuseConsoleInput(session, "FILE -").Text(", as in: type state.json | vtnetctl ")
+            .Text(line.pCommand->pszName).Text(" -").Text(CONSOLE_INPUT_END).Line();
+        return EXIT_USAGE;
+    }
     return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile, false);
 }
 
@@ -31,11 +58,8 @@ int DesiredRequests::LoadDocumentInstance(CommandSession& session, bool bNoneAll
 
 int DesiredRequests::ReadStandardInput(CommandSession& session, DesiredParser parse, bool bNoneAllowed)
 {
-    // Nobody types an instance: a console means that nothing was piped in,
-    // and reading it would wait for an end of input that never comes.
     if (session.platform.InputIsConsole()) {
-        session.Error().Text("the instance is read from standard input, which is a console here: pipe it in, "
-                             "as DSC does; nothing was read or written").Line();
+        RefuseConsoleInput(session, "the instance").Text(", as DSC does").Text(CONSOLE_INPUT_END).Line();
         return EXIT_USAGE;
     }
     return Read(session, "the instance", u"-", parse, bNoneAllowed);
@@ -54,11 +78,8 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
     const uint32_t lReturnCode = session.platform.ReadInput(pwszPath, m_pchText, DESIRED_FILE_READ_SIZE, &nBytes);
     // The system refuses to open a folder as a file with "access denied",
     // which would send one looking for rights: a wrong name, as a bad file is.
-    const bool bStandardInput = pwszPath[0] == u'-' && pwszPath[1] == u'\0';
-    if (lReturnCode != RESULT_SUCCESS && !bStandardInput && session.platform.IsFolder(pwszPath)) {
-        session.Error().Text(pszFile).Text(" is ").Text(FOLDER_TEXT).Line();
-        return EXIT_USAGE;
-    }
+    if (lReturnCode != RESULT_SUCCESS && !IsStandardInput(pwszPath) && session.platform.IsFolder(pwszPath))
+        return ReportFolder(session, pszFile);
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
         session.EndWithCode(lReturnCode);
@@ -121,9 +142,24 @@ int DesiredRequests::ConvertName(CommandSession& session, const char* pszFile, s
     return EXIT_OK;
 }
 
-void DesiredRequests::StartStates(AdapterStates* pStates) const
+int DesiredRequests::ReadStates(CommandSession& session, const CommandLine& line, KeyAccess access,
+                                AdapterStates* pStates) const
 {
-    pStates->nAdapters = m_file.nAdapters;
-    for (std::size_t n = 0; n < m_file.nAdapters; ++n)
-        pStates->adapters[n].cAdapter = m_file.adapters[n].cAdapter;
+    StartAdapterStates(m_file, m_requests, pStates);
+    std::size_t nFailed = 0;
+    ReadFailure failure{};
+    if (ReadAdapterStates(*session.pRegistry, access, pStates, &nFailed, &failure) != RESULT_SUCCESS)
+        return ReportReadFailure(session, line, pStates->adapters[nFailed], failure, access);
+    if (pStates->nAdapters != 0)
+        return EXIT_OK;
+    // Only "*" can name no key that is there.
+    RegPath acFirst;
+    CopyPathTemplate(acFirst);
+    PutAdapterChar(acFirst, DesiredAdapterAt(0));
+    session.Error().Text(line.pszFile).Text(" names every adapter (\"*\") and no other, and ");
+    session.err.Text(line.pszComputer != nullptr ? line.pszComputer : "this computer").Text(" has none (no key ");
+    WriteKeyName(session.err, acFirst);
+    session.err.Text(", nor for adapters 2 to 9); nothing was written");
+    session.EndWithCode(RESULT_FILE_NOT_FOUND);
+    return EXIT_NOT_READABLE;
 }

@@ -17,8 +17,8 @@ public:
 
     // Reads and parses the command line's file, then converts each name
     // exactly. Returns EXIT_OK, or reports (exit 2 for the file's faults, a
-    // folder named as the file included) and returns the exit code; nothing
-    // is read from the registry.
+    // folder named as the file and - on a console included) and returns the
+    // exit code; nothing is read from the registry.
     int Load(CommandSession& session, const CommandLine& line);
 
     // The same for one instance, an adapter object, on standard input.
@@ -28,12 +28,17 @@ public:
     // document {"adapters": [...]}; with bNoneAllowed it may name no adapter.
     int LoadDocumentInstance(CommandSession& session, bool bNoneAllowed);
 
-    std::size_t Adapters() const { return m_file.nAdapters; }
+    // Reads the adapters of the file with the access given, each with its
+    // request, as StartAdapterStates and ReadAdapterStates find them. Returns
+    // EXIT_OK, or reports what could not be read, and a file of "*" alone on
+    // a computer without adapters, and returns EXIT_NOT_READABLE. The keys
+    // stay open, also after a failure, until CloseAdapterStates.
+    int ReadStates(CommandSession& session, const CommandLine& line, KeyAccess access, AdapterStates* pStates) const;
 
-    // The adapters of the file, in its order, ready to be read.
-    void StartStates(AdapterStates* pStates) const;
-
-    const ValueRequest* Requests() const { return m_requests; }
+    // The entries of the file, in its order, and what each asks, "*" filling
+    // in the values an adapter's own entry leaves out.
+    const DesiredFile& File() const { return m_file; }
+    ValueRequest EntryRequest(std::size_t n) const { return ::EntryRequest(m_file, m_requests, n); }
 
 private:
     // pszFile names the input in messages; pwszPath opens it.
@@ -46,8 +51,8 @@ private:
     bool m_bInstance = false;
     char* m_pchText = nullptr;
     DesiredFile m_file = {};
-    ValueRequest m_requests[DESIRED_ADAPTER_MAX];
-    char* m_apszNames[DESIRED_ADAPTER_MAX] = {};
+    ValueRequest m_requests[DESIRED_ENTRY_MAX];
+    char* m_apszNames[DESIRED_ENTRY_MAX] = {};
 };
 
 #endif

@@ -18,7 +18,8 @@ public:
 
     // Opens the output file, if any, before anything is read, so that a
     // path that cannot be written fails first. Returns EXIT_OK, or reports
-    // and returns EXIT_OTHER_FAILURE.
+    // and returns EXIT_USAGE for a folder, which is never a file to write,
+    // or EXIT_OTHER_FAILURE.
     int Open();
 
     Writer& Out() { return m_line.pwszOut != nullptr ? m_file : m_session.out; }
@@ -46,6 +47,8 @@ int DocumentOutput::Open()
 {
     if (m_line.pwszOut == nullptr)
         return EXIT_OK;
+    if (m_session.platform.IsFolder(m_line.pwszOut))
+        return ReportFolder(m_session, m_line.pszOut);
     const uint32_t lReturnCode = m_session.platform.OpenOutputFile(m_line.pwszOut);
     if (lReturnCode != RESULT_SUCCESS)
         return ReportFailure(lReturnCode);
@@ -69,9 +72,7 @@ int DocumentOutput::Finish()
 int DocumentOutput::ReportFailure(uint32_t lCode)
 {
     m_session.Error().Text("cannot write ").Text(m_line.pszOut);
-    m_session.EndWithCode(lCode, m_session.platform.IsFolder(m_line.pwszOut)
-                                     ? FOLDER_TEXT
-                                     : "no earlier file of that name was changed");
+    m_session.EndWithCode(lCode, "no earlier file of that name was changed");
     return EXIT_OTHER_FAILURE;
 }
 

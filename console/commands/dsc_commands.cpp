@@ -32,16 +32,14 @@ int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequest
     nExit = ConnectRegistry(session, line);
     if (nExit != EXIT_OK)
         return nExit;
-    requests.StartStates(pStates);
-    std::size_t nFailed = 0;
-    ReadFailure failure{};
-    if (ReadAdapterStates(*session.pRegistry, access, pStates, &nFailed, &failure) != RESULT_SUCCESS)
-        return ReportReadFailure(session, line, pStates->adapters[0], failure, access);
+    nExit = requests.ReadStates(session, line, access, pStates);
+    if (nExit != EXIT_OK)
+        return nExit;
     const AdapterState& state = pStates->adapters[0];
-    if (mode == DscMode::Get || PlanAdapterStates(requests.Requests(), pStates) == pStates->nAdapters ||
+    if (mode == DscMode::Get || PlanAdapterStates(pStates) == pStates->nAdapters ||
         (mode == DscMode::Test && state.refusal == Refusal::ByStored))
         return EXIT_OK;
-    return ReportRefusedAdapter(session, line, state, requests.Requests()[0], RequestForm::Instance,
+    return ReportRefusedAdapter(session, line, state, RequestForm::Instance,
                                 " Nothing was written.");
 }
 
@@ -112,8 +110,8 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
         WriteWrittenLines(session, &state, 1);
     // The engine takes any exit but 0 for a failed test, and shows a warning.
     if (state.refusal == Refusal::ByStored) {
-        WriteDriftText(session.Error().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
-        session.EndDscLine(DscLevel::Warn);
+        WriteDriftText(session.Notice().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
+        session.EndNotice();
     }
     return EXIT_OK;
 }

@@ -101,8 +101,8 @@ void WriteWrittenLines(CommandSession& session, const AdapterState* pStates, std
     for (std::size_t n = 0; n < nStates; ++n) {
         if (pStates[n].plan.nWrites == 0)
             continue;
-        WriteChangesText(session.err, pStates[n], "written:", "");
-        session.EndDscLine(DscLevel::Info);
+        WriteChangesText(session.Notice(), pStates[n], "written:", "");
+        session.EndNotice(DscLevel::Info);
     }
 }
 
@@ -112,8 +112,8 @@ void WriteLeftOutLines(CommandSession& session, const AdapterState& state)
         const char* pszInexact = InexactText(state.stored, i);
         if (pszInexact == nullptr)
             continue;
-        session.err.Text("adapter ").Char(state.cAdapter).Text(": ").Text(ParameterValueName(i));
+        session.Notice().Text("adapter ").Char(state.cAdapter).Text(": ").Text(ParameterValueName(i));
         session.err.Text(" is left out, since it cannot be given as stored: ").Text(pszInexact);
-        session.EndDscLine(DscLevel::Warn);
+        session.EndNotice();
     }
 }

@@ -53,24 +53,20 @@ void WriteListInstance(CommandSession& session, const AdapterStates& states, Lis
         WriteLeftOutLines(session, states.adapters[n]);
 }
 
-// The adapters the document names, each opened only to query and closed
-// again; every adapter whose key is there when it names none.
+// The adapters the document names, "*" as every adapter whose key is there,
+// each opened only to query and closed again; every adapter whose key is
+// there when it names none.
 int ReadNamedAdapters(CommandSession& session, const CommandLine& line, const DesiredRequests& requests,
                       AdapterStates* pStates)
 {
-    if (requests.Adapters() == 0)
+    if (requests.File().nAdapters == 0)
         return ReadPresentAdapters(session, line, pStates);
-    const int nExit = ConnectRegistry(session, line);
+    int nExit = ConnectRegistry(session, line);
     if (nExit != EXIT_OK)
         return nExit;
-    requests.StartStates(pStates);
-    std::size_t nFailed = 0;
-    ReadFailure failure{};
-    const uint32_t lReturnCode = ReadAdapterStates(*session.pRegistry, KeyAccess::Query, pStates, &nFailed, &failure);
+    nExit = requests.ReadStates(session, line, KeyAccess::Query, pStates);
     CloseAdapterStates(*session.pRegistry, pStates);
-    if (lReturnCode != RESULT_SUCCESS)
-        return ReportReadFailure(session, line, pStates->adapters[nFailed], failure, KeyAccess::Query);
-    return EXIT_OK;
+    return nExit;
 }
 
 // test, or set with or without --what-if: apply's run on the document.
@@ -92,9 +88,9 @@ int RunListState(const CommandLine& line, CommandSession& session, bool bApply)
         const AdapterState& state = states.adapters[n];
         if (state.refusal != Refusal::ByStored)
             continue;
-        session.Error().Text("set refuses the instance as it stands, for adapter ").Char(state.cAdapter).Text(". ");
+        session.Notice().Text("set refuses the instance as it stands, for adapter ").Char(state.cAdapter).Text(". ");
         WriteDriftText(session.err, state, RequestForm::FileEntry);
-        session.EndDscLine(DscLevel::Warn);
+        session.EndNotice();
     }
     return EXIT_OK;
 }

@@ -135,22 +135,20 @@ int EnforceDesiredStates(CommandSession& session, const CommandLine& line, const
     const bool bWrites = bApply && !line.bWhatIf;
     const KeyAccess access = bWrites ? KeyAccess::QueryAndSet : KeyAccess::Query;
     AdapterStates& states = *pStates;
-    requests.StartStates(&states);
-    std::size_t nFailed = 0;
-    ReadFailure failure{};
-    if (ReadAdapterStates(registry, access, &states, &nFailed, &failure) != RESULT_SUCCESS) {
+    nExit = requests.ReadStates(session, line, access, &states);
+    if (nExit != EXIT_OK) {
         CloseAdapterStates(registry, &states);
-        return ReportReadFailure(session, line, states.adapters[nFailed], failure, access);
+        return nExit;
     }
     // test reports what stands in the way on an adapter as a difference;
     // only a file wrong whatever an adapter holds is refused.
-    nFailed = PlanAdapterStates(requests.Requests(), &states);
-    if (nFailed != states.nAdapters && (bApply || states.adapters[nFailed].refusal == Refusal::OfRequest)) {
+    const std::size_t nRefused = PlanAdapterStates(&states);
+    if (nRefused != states.nAdapters && (bApply || states.adapters[nRefused].refusal == Refusal::OfRequest)) {
         CloseAdapterStates(registry, &states);
-        return ReportRefusedAdapter(session, line, states.adapters[nFailed], requests.Requests()[nFailed],
+        return ReportRefusedAdapter(session, line, states.adapters[nRefused],
                                     RequestForm::FileEntry, " Nothing was written on any adapter.");
     }
-    nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
+    const std::size_t nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
     CloseAdapterStates(registry, &states);
     if (nFailed != states.nAdapters) {
         WrittenAdapter written[DESIRED_ADAPTER_MAX];

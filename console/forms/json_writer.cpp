@@ -65,6 +65,27 @@ JsonWriter& JsonWriter::String(const char* pch, std::size_t nBytes)
     return *this;
 }
 
+JsonWriter& JsonWriter::HeldText(const unsigned char* pbHeld, std::size_t nBytes)
+{
+    BeforeValue();
+    m_out.Char('"');
+    char16_t awch[JSON_PIECE_SIZE];
+    std::size_t nUnits = 0;
+    for (std::size_t b = 0; b + 1 < nBytes && (pbHeld[b] | pbHeld[b + 1]) != 0; b += 2) {
+        if (nUnits == JSON_PIECE_SIZE) {
+            // A pair is not split between pieces.
+            const bool bLead = awch[nUnits - 1] >= 0xD800 && awch[nUnits - 1] < 0xDC00;
+            Utf16(awch, nUnits - (bLead ? 1 : 0));
+            awch[0] = awch[nUnits - 1];
+            nUnits = bLead ? 1 : 0;
+        }
+        awch[nUnits++] = static_cast<char16_t>(pbHeld[b] | pbHeld[b + 1] << 8);
+    }
+    Utf16(awch, nUnits);
+    m_out.Char('"');
+    return *this;
+}
+
 JsonWriter& JsonWriter::StringOrNull(const char* psz)
 {
     return psz != nullptr ? String(psz) : Null();

@@ -31,6 +31,9 @@ public:
     JsonWriter& Key(const char* pszKey);
     JsonWriter& String(const char* pch, std::size_t nBytes);
     JsonWriter& String(const char* psz);
+    // A text as the registry holds it, in UTF-16 least significant byte
+    // first, up to its first NUL: exactly, whatever the code page.
+    JsonWriter& HeldText(const unsigned char* pbHeld, std::size_t nBytes);
     // A text, or null for nullptr.
     JsonWriter& StringOrNull(const char* psz);
     JsonWriter& Number(uint32_t lValue);

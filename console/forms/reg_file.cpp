@@ -2,26 +2,22 @@
 
 #include <cstring>
 
+#include "console/forms/quoted_text.h"
 #include "params/parameter_table.h"
 
 namespace {
 
-// Escapes characters, not bytes: the trail byte of a two-byte character may
-// be a quote or a backslash, and stays as it is.
-void WriteQuoted(Writer& out, const char* psz, LeadByteTest isLeadByte)
+// hex(n):bytes, n the type in as few digits as it takes.
+void WriteHeldBytes(Writer& out, const StoredValue& value)
 {
-    out.Char('"');
-    for (; *psz != '\0'; ++psz) {
-        if (isLeadByte(static_cast<unsigned char>(*psz)) && psz[1] != '\0') {
-            out.Char(*psz).Char(psz[1]);
-            ++psz;
-            continue;
-        }
-        if (*psz == '"' || *psz == '\\')
-            out.Char('\\');
-        out.Char(*psz);
-    }
-    out.Char('"');
+    const uint32_t lType = value.Type();
+    int nDigits = 1;
+    while (nDigits < 8 && (lType >> (4 * nDigits)) != 0)
+        ++nDigits;
+    out.Text("hex(").Hex(lType, nDigits).Text("):");
+    const ValueBytes& held = value.AsHeld();
+    for (uint32_t b = 0; b < held.Size(); ++b)
+        out.Text(b == 0 ? "" : ",").Hex(held.Data()[b], 2);
 }
 
 }  // namespace
@@ -31,17 +27,27 @@ bool FitsRegFile(const IpParameterSet& set)
     return set.acAdapterNodeName[std::strcspn(set.acAdapterNodeName, "\r\n")] == '\0';
 }
 
-void WriteRegFile(Writer& out, const RegPath& acRegPath, const IpParameterSet& set, LeadByteTest isLeadByte)
+std::size_t FirstValueBeyondRegFile(const StoredParameters& stored)
+{
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        if (HeldFormOf(stored, i) != HeldForm::Exact && IsTextType(stored.values[i].Type()))
+            return i;
+    return PARAMETER_COUNT;
+}
+
+void WriteRegFile(Writer& out, const RegPath& acRegPath, const StoredParameters& stored, LeadByteTest isLeadByte)
 {
     out.Text("Windows Registry Editor Version 5.00").Line().Line();
     out.Text("[HKEY_LOCAL_MACHINE\\").Text(acRegPath).Text("]").Line();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        WriteQuoted(out, ParameterValueName(i), isLeadByte);
+        WriteQuoted(out, ParameterValueName(i), isLeadByte, QuotedControls::AsTheyAre);
         out.Char('=');
-        if (!IsNumber(i))
-            WriteQuoted(out, set.acAdapterNodeName, isLeadByte);
+        if (HeldFormOf(stored, i) != HeldForm::Exact)
+            WriteHeldBytes(out, stored.values[i]);
+        else if (!IsNumber(i))
+            WriteQuoted(out, stored.effective.acAdapterNodeName, isLeadByte, QuotedControls::AsTheyAre);
         else
-            out.Text("dword:").Hex(NumberOf(set, i), 8);
+            out.Text("dword:").Hex(NumberOf(stored.effective, i), 8);
         out.Line();
     }
     out.Line();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/forms/quoted_text.h"
 #include "console/forms/value_problems.h"
 #include "params/parameter_checks.h"
 #include "params/parameter_table.h"
@@ -47,8 +48,9 @@ void WriteStoredText(Writer& writer, const StoredValue& value)
         return;
     }
     char acOther[16];
-    writer.Text(TypeName(value.Type(), acOther)).Text(" (").Unsigned(value.AnsiSize());
-    writer.Text(value.AnsiSize() == 1 ? " byte)" : " bytes)");
+    const uint32_t lSize = value.AsHeld().Size();
+    writer.Text(TypeName(value.Type(), acOther)).Text(" (").Unsigned(lSize);
+    writer.Text(lSize == 1 ? " byte)" : " bytes)");
 }
 
 }  // namespace
@@ -91,11 +93,7 @@ void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i)
 
 void WriteNodeNameText(Writer& writer, const char* pszName)
 {
-    // Control characters would upset the terminal.
-    writer.Char('"');
-    for (const char* pch = pszName; *pch != '\0'; ++pch)
-        writer.Char(static_cast<unsigned char>(*pch) < 0x20 ? '?' : *pch);
-    writer.Char('"');
+    WriteQuoted(writer, pszName, writer.LeadBytes(), QuotedControls::Escaped);
 }
 
 void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i)
@@ -132,13 +130,23 @@ void WriteInstanceValuesJson(JsonWriter& json, char cAdapter, const IpParameterS
     }
 }
 
-// The value as a load reads it, under pszKey, then whether the registry
-// holds it or it is the default.
+// The value under pszKey, then whether it is the value the registry holds:
+// a name beyond the code page is given as held, not as a load reads it;
+// the name then says whether it is beyond the code page.
 void WriteReadValueJson(JsonWriter& json, const StoredParameters& stored, std::size_t i, const char* pszKey)
 {
+    const HeldForm held = HeldFormOf(stored, i);
+    const ValueBytes& bytes = stored.values[i].AsHeld();
+    // A byte after the last whole UTF-16 unit is part of no text.
+    const bool bAsHeld = held == HeldForm::BeyondAnsi && bytes.Size() % 2 == 0;
     json.Key(pszKey);
-    WriteValueJson(json, stored.effective, i);
-    json.Key("stored").Bool(IsStoredReadably(stored, i));
+    if (bAsHeld)
+        json.HeldText(bytes.Data(), bytes.Size());
+    else
+        WriteValueJson(json, stored.effective, i);
+    json.Key("stored").Bool(stored.values[i].Present() && (held == HeldForm::Exact || bAsHeld));
+    if (!IsNumber(i))
+        json.Key("beyondCodePage").Bool(stored.values[i].Present() && !stored.values[i].HeldAsRead());
 }
 
 }  // namespace
@@ -150,9 +158,19 @@ void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& se
 
 const char* InexactText(const StoredParameters& stored, std::size_t i)
 {
-    if (stored.problems[i] != ValueProblem::None)
+    switch (HeldFormOf(stored, i)) {
+    case HeldForm::Unreadable:
         return UnreadableText(stored.problems[i]);
-    return stored.values[i].HeldAsRead() ? nullptr : HELD_BEYOND_ANSI_TEXT;
+    case HeldForm::OtherType:
+        return OTHER_TYPE_TEXT;
+    case HeldForm::MoreAfterEnd:
+        return MORE_AFTER_END_TEXT;
+    case HeldForm::BeyondAnsi:
+        return HELD_BEYOND_ANSI_TEXT;
+    case HeldForm::Exact:
+        break;
+    }
+    return nullptr;
 }
 
 void WriteStoredInstanceJson(JsonWriter& json, char cAdapter, const StoredParameters& stored)
@@ -223,8 +241,11 @@ void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const 
         if (!value.HeldAsRead())
             writer.Text(", ").Text(HELD_BEYOND_ANSI_TEXT);
         writer.Text(")");
-    } else if (!value.HeldAsRead())
+    } else if (HeldFormOf(stored, i) == HeldForm::MoreAfterEnd) {
+        writer.Text(" (").Text(MORE_AFTER_END_TEXT).Text(")");
+    } else if (!value.HeldAsRead()) {
         writer.Text(" (").Text(HELD_BEYOND_ANSI_TEXT).Text(")");
+    }
 }
 
 void WriteChangesJson(JsonWriter& json, const StoredParameters& old, const IpParameterSet& desired,

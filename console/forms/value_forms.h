@@ -26,7 +26,8 @@ const char* TypeName(uint32_t lType, char (&acOther)[16]);
 // A parameter's value for people: a number in decimal, a name in quotes.
 void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i);
 
-// A node name for people, in quotes.
+// A node name for people, in quotes, escaped as WriteQuoted escapes it
+// for people.
 void WriteNodeNameText(Writer& writer, const char* pszName);
 
 // Why a present value cannot be read, in two or three words; nullptr for None.
@@ -42,8 +43,9 @@ void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
 // An instance of the desired state: "adapter" and the five values.
 void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set);
 
-// Why value i cannot be given as the registry holds it: its unreadable form
-// or HELD_BEYOND_ANSI_TEXT; nullptr when it can, or is absent.
+// Why value i cannot be given as the registry holds it (HeldFormOf): its
+// unreadable form, OTHER_TYPE_TEXT, MORE_AFTER_END_TEXT or
+// HELD_BEYOND_ANSI_TEXT; nullptr when it can, or is absent.
 const char* InexactText(const StoredParameters& stored, std::size_t i);
 
 // The instance as the adapter holds it: each value InexactText finds is left
@@ -68,9 +70,14 @@ constexpr const char* WHAT_IF_RESTART_TEXT =
 // that a load shows it with others in their place. Short enough for the
 // old-value column of set.
 constexpr const char* HELD_BEYOND_ANSI_TEXT = "beyond ANSI";
+// A number's 4 bytes held as a type that holds no number.
+constexpr const char* OTHER_TYPE_TEXT = "not a number type";
+// A name with more than NULs after its first terminator.
+constexpr const char* MORE_AFTER_END_TEXT = "more after its end";
 
 // The value a change replaces, and how it was stored when that is not the
-// form the plan writes: (absent), (unreadable), its type or (beyond ANSI).
+// form the plan writes: (absent), (unreadable), its type, (more after its
+// end) or (beyond ANSI).
 void WriteStoredValueText(Writer& writer, const StoredParameters& stored, const ChangePlan& plan, std::size_t i);
 
 // The "values" object of a change: old, stored (as in show), new and

@@ -50,18 +50,21 @@ void DescribeValueProblem(const StoredParameters& stored, std::size_t i, char (&
     ValueForm form;
     ParameterValueForm(stored.effective, i, &form);
     char acOther[16];
-    if (stored.problems[i] != ValueProblem::None) {
+    const HeldForm held = HeldFormOf(stored, i);
+    if (held == HeldForm::Unreadable) {
         problems.Add(UnreadableText(stored.problems[i]));
     } else {
-        // A string of another type may hold characters beyond the code page
-        // as well: both are said, so that what it reads as is never taken
-        // for what it holds.
+        // A string of another type, or with more after its end, may hold
+        // characters beyond the code page as well: all are said, so that
+        // what it reads as is never taken for what it holds.
         const bool bOtherType = value.Type() != form.lType;
         if (bOtherType)
             problems.Add("stored as ", TypeName(value.Type(), acOther));
+        if (held == HeldForm::OtherType || held == HeldForm::MoreAfterEnd)
+            problems.Add(InexactText(stored, i));
         if (!value.HeldAsRead())
             problems.Add(HELD_BEYOND_ANSI_TEXT);
-        else if (!bOtherType && !value.Equals(form))
+        else if (held == HeldForm::Exact && !bOtherType && !value.Equals(form))
             problems.Add(std::memchr(value.AnsiData(), '\0', value.AnsiSize()) == nullptr ? "no terminator"
                                                                                              : "wrong size");
     }

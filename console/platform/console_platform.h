@@ -28,6 +28,7 @@ constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
 // How a wait for the change lock ended; a failure names the call and its code.
 enum class LockState {
     Held,
+    TakenOver,  // held: the run that held it before ended without releasing it
     TimedOut,
     Failed,
 };
@@ -90,19 +91,20 @@ public:
     virtual bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) = 0;
 
     // Takes the machine-wide lock that keeps this tool's changes apart,
-    // waiting up to lSeconds while another run holds it. No process
-    // without administrators' rights can hold it.
+    // waiting up to lSeconds while another run holds it (0: not waiting at
+    // all). No process without administrators' rights can hold it.
     virtual ChangeLock TakeChangeLock(uint32_t lSeconds) = 0;
     // Releases the lock TakeChangeLock took; returns RESULT_SUCCESS or the
     // code of the failed release.
     virtual uint32_t ReleaseChangeLock() = 0;
 
     // A file written whole or not at all, so that no reader ever finds it
-    // half-written: OpenOutputFile creates a temporary file in the path's
-    // folder, which writes to OutputStream::File fill; CloseOutputFile(true)
-    // flushes it and moves it over the path, replacing an earlier file;
-    // CloseOutputFile(false), or any step of it that fails, removes it and
-    // leaves an earlier file as it was.
+    // half-written: OpenOutputFile creates a temporary file of a short name
+    // of its own in the path's folder, which writes to OutputStream::File
+    // fill; CloseOutputFile(true) flushes it and moves it over the path,
+    // replacing an earlier file and keeping what it can of that file's
+    // security and attributes; CloseOutputFile(false), or any step of it that
+    // fails, removes it and leaves an earlier file as it was.
     virtual uint32_t OpenOutputFile(const char16_t* pwszPath) = 0;
     virtual uint32_t CloseOutputFile(bool bKeep) = 0;
 

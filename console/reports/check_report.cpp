@@ -33,6 +33,32 @@ void WriteValueSeen(Writer& writer, const DesiredSet& desired, std::size_t i, co
     writer.Text(" (").Text(OriginText(desired.origins[i])).Char(')');
 }
 
+namespace {
+
+// NAME under KEY is stored as TYPE, and what makes a load read it as
+// another value.
+void WriteHeldForm(Writer& err, const RefusedAdapter& adapter, std::size_t i)
+{
+    err.Text(ParameterValueName(i)).Text(" under ");
+    WriteKeyName(err, adapter.pszPath);
+    err.Text(" is ");
+    WriteInexactForm(err, *adapter.pStored, i);
+}
+
+// How to replace value i, and the end of the line.
+int WriteReplacement(Writer& err, const CommandLine& line, const RefusedAdapter& adapter, std::size_t i,
+                     const char* pszAfter)
+{
+    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
+    err.Text(ParameterValueName(i));
+    if (line.pszComputer != nullptr)
+        err.Text(" --computer ").Text(line.pszComputer);
+    err.Text("'.").Text(pszAfter).Line();
+    return EXIT_CHECK_FAILED;
+}
+
+}  // namespace
+
 void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
 {
     const ParameterCheck* pCheck = FindParameterCheck(desired.nFailedCheck);
@@ -69,14 +95,18 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
 void WriteInexactForm(Writer& writer, const StoredParameters& stored, std::size_t i)
 {
     const StoredValue& value = stored.values[i];
+    const HeldForm held = HeldFormOf(stored, i);
     char acOther[16];
     writer.Text("stored as ").Text(TypeName(value.Type(), acOther));
-    if (stored.problems[i] == ValueProblem::None) {
-        writer.Text(" with characters beyond the ANSI code page");
-        return;
+    if (held != HeldForm::BeyondAnsi) {
+        const uint32_t lSize = value.AsHeld().Size();
+        writer.Text(" of ").Unsigned(lSize).Text(lSize == 1 ? " byte" : " bytes");
     }
-    writer.Text(" of ").Unsigned(value.AnsiSize()).Text(value.AnsiSize() == 1 ? " byte, " : " bytes, ");
-    writer.Text(UnreadableText(stored.problems[i]));
+    if (held == HeldForm::Unreadable || held == HeldForm::OtherType)
+        writer.Text(", ").Text(InexactText(stored, i));
+    else
+        writer.Text(" with ").Text(held == HeldForm::BeyondAnsi ? "characters beyond the ANSI code page"
+                                                                : MORE_AFTER_END_TEXT);
 }
 
 int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
@@ -92,16 +122,18 @@ int ReportRefusedSet(CommandSession& session, const CommandLine& line, const Ref
         err.Char('.').Text(pszAfter).Line();
         return EXIT_CHECK_FAILED;
     }
-    err.Text(ParameterValueName(i)).Text(" under ");
-    WriteKeyName(err, adapter.pszPath);
-    err.Text(" is ");
-    WriteInexactForm(err, *adapter.pStored, i);
-    err.Text(adapter.pStored->problems[i] != ValueProblem::None ? ", so only its default" : ", so only what it reads as");
+    WriteHeldForm(err, adapter, i);
+    err.Text(HeldFormOf(*adapter.pStored, i) == HeldForm::Unreadable ? ", so only its default"
+                                                                      : ", so only what it reads as");
     err.Text(" could be written over it: name it to replace it, as in ");
-    err.Text(ParameterValueName(i)).Text("=... or 'vtnetctl reset -").Char(adapter.cAdapter).Char(' ');
-    err.Text(ParameterValueName(i));
-    if (line.pszComputer != nullptr)
-        err.Text(" --computer ").Text(line.pszComputer);
-    err.Text("'.").Text(pszAfter).Line();
-    return EXIT_CHECK_FAILED;
+    return WriteReplacement(err, line, adapter, i, pszAfter);
+}
+
+int ReportBeyondRegFile(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
+                        std::size_t i)
+{
+    Writer& err = session.Error();
+    WriteHeldForm(err, adapter, i);
+    err.Text(", which a registry file in the ANSI code page cannot hold: replace it first, as in ");
+    return WriteReplacement(err, line, adapter, i, " Nothing was exported.");
 }

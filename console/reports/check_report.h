@@ -31,4 +31,9 @@ struct RefusedAdapter {
 int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
                      const DesiredSet& desired, const char* pszAfter);
 
+// Reports value i, which a registry file cannot give as it is held
+// (FirstValueBeyondRegFile), and how to replace it. Returns EXIT_CHECK_FAILED.
+int ReportBeyondRegFile(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
+                        std::size_t i);
+
 #endif

@@ -123,7 +123,7 @@ void WriteDriftJson(JsonWriter& json, const AdapterState& state)
 }
 
 int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,
-                         const ValueRequest& request, RequestForm form, const char* pszAfter)
+                         RequestForm form, const char* pszAfter)
 {
     const bool bFile = form == RequestForm::FileEntry;
     if (state.refusal != Refusal::OfRequest)
@@ -131,6 +131,6 @@ int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const
                                 state.desired, pszAfter);
     // As check would say it: each value given or a default.
     DesiredSet own;
-    BuildDesiredSet(request, &own);
+    BuildDesiredSet(state.request, &own);
     return ReportRefusedSet(session, line, {state.cAdapter, nullptr, nullptr, bFile}, own, pszAfter);
 }

@@ -39,6 +39,6 @@ void WriteDriftJson(JsonWriter& json, const AdapterState& state);
 // request at fault by its own values with the defaults for the rest, else
 // the set on what the adapter holds. Returns EXIT_CHECK_FAILED.
 int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,
-                         const ValueRequest& request, RequestForm form, const char* pszAfter);
+                         RequestForm form, const char* pszAfter);
 
 #endif

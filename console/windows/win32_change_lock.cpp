@@ -76,13 +76,16 @@ ChangeLock Win32ConsolePlatform::TakeChangeLock(uint32_t lSeconds)
     if (lock.state == LockState::Held) {
         const DWORD dwWait = WaitForSingleObject(m_hChangeLock, lSeconds * MILLISECONDS_PER_SECOND);
         // Abandoned: its holder ended without releasing it, and it is ours
-        // now; what that run left is read afresh like any other state.
-        if (dwWait == WAIT_TIMEOUT)
+        // now. The system tells so only while another run had it open, as a
+        // waiting one does; with no other, the mutex ended with its holder.
+        if (dwWait == WAIT_ABANDONED)
+            lock = {LockState::TakenOver, nullptr, 0};
+        else if (dwWait == WAIT_TIMEOUT)
             lock = {LockState::TimedOut, nullptr, 0};
-        else if (dwWait != WAIT_OBJECT_0 && dwWait != WAIT_ABANDONED)
+        else if (dwWait != WAIT_OBJECT_0)
             lock = LastFailure("WaitForSingleObject");
     }
-    if (lock.state != LockState::Held)
+    if (lock.state != LockState::Held && lock.state != LockState::TakenOver)
         CloseChangeLock();
     return lock;
 }

@@ -285,21 +285,85 @@ bool Win32ConsolePlatform::ReadEnvironment(const char* pszName, char* pch, std::
     return dwLength != 0 && dwLength < nCapacity;
 }
 
+namespace {
+
+// The temporary file's name, beside the output file so that the move that
+// puts it in place stays on one volume and is a rename. It is short whatever
+// the output file's own name, so that a name as long as the system allows
+// still leaves it room: the process's number and an attempt's, as digits.
+constexpr wchar_t TEMPORARY_NAME[] = L"~vtnetctl-00000000-00.tmp";
+constexpr std::size_t TEMPORARY_NAME_UNITS = sizeof TEMPORARY_NAME / sizeof(wchar_t) - 1;
+constexpr std::size_t PROCESS_DIGITS_AT = 10;
+constexpr int PROCESS_DIGITS = 8;
+constexpr std::size_t ATTEMPT_DIGITS_AT = 19;
+constexpr int ATTEMPT_DIGITS = 2;
+// A name already there, left by a run that was ended or made by anyone, is
+// passed over for the next attempt's.
+constexpr DWORD TEMPORARY_NAME_ATTEMPTS = 256;
+
+void PutHexDigits(wchar_t* pwch, DWORD dwValue, int nDigits)
+{
+    for (int n = nDigits - 1; n >= 0; --n, dwValue >>= 4)
+        pwch[n] = L"0123456789abcdef"[dwValue & 0xFu];
+}
+
+// The temporary file's path, in the folder of the output file's path as the
+// W functions take it.
+uint32_t TemporaryPath(const wchar_t* pwszOutputPath, wchar_t** ppwszPath)
+{
+    const wchar_t* pwchLast = pwszOutputPath;
+    for (const wchar_t* pwch = pwszOutputPath; *pwch != L'\0'; ++pwch)
+        if (*pwch == L'\\')
+            pwchLast = pwch + 1;
+    const auto nFolder = static_cast<std::size_t>(pwchLast - pwszOutputPath);
+    auto* pwszGiven = static_cast<wchar_t*>(std::malloc((nFolder + TEMPORARY_NAME_UNITS + 1) * sizeof(wchar_t)));
+    if (pwszGiven == nullptr)
+        return ERROR_NOT_ENOUGH_MEMORY;
+    std::memcpy(pwszGiven, pwszOutputPath, nFolder * sizeof(wchar_t));
+    lstrcpyW(pwszGiven + nFolder, TEMPORARY_NAME);
+    // Given the \\?\ prefix if the name makes the path too long without it.
+    const uint32_t lReturnCode = SystemPath(reinterpret_cast<const char16_t*>(pwszGiven), L"", ppwszPath);
+    std::free(pwszGiven);
+    return lReturnCode;
+}
+
+// Puts the finished file in place of the output file. ReplaceFileW gives it
+// what the earlier file had of its own: its security, attributes and
+// creation time, as an administrator may have set them. The move is for
+// where there is no earlier file, or where ReplaceFileW removed it and could
+// not put the new one in its place.
+uint32_t PutInPlace(const wchar_t* pwszTemporaryPath, const wchar_t* pwszOutputPath)
+{
+    if (ReplaceFileW(pwszOutputPath, pwszTemporaryPath, nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+        return ERROR_SUCCESS;
+    const DWORD dwCode = GetLastError();
+    if (dwCode != ERROR_FILE_NOT_FOUND && dwCode != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+        return dwCode;
+    return MoveFileExW(pwszTemporaryPath, pwszOutputPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
+
+}  // namespace
+
 uint32_t Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
 {
-    // Beside the file, so that the move that puts it in place stays on one
-    // volume and is a rename; named for this process.
-    wchar_t awchSuffix[] = L".~00000000.tmp";
-    for (DWORD dwId = GetCurrentProcessId(), n = 9; n >= 2; --n, dwId >>= 4)
-        awchSuffix[n] = L"0123456789abcdef"[dwId & 0xFu];
     uint32_t lReturnCode = SystemPath(pwszPath, L"", &m_pwszOutputPath);
     if (lReturnCode == ERROR_SUCCESS)
-        lReturnCode = SystemPath(pwszPath, awchSuffix, &m_pwszTemporaryPath);
+        lReturnCode = TemporaryPath(m_pwszOutputPath, &m_pwszTemporaryPath);
     HANDLE hFile = INVALID_HANDLE_VALUE;
     if (lReturnCode == ERROR_SUCCESS) {
-        hFile = CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-        lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+        wchar_t* pwszName = m_pwszTemporaryPath + lstrlenW(m_pwszTemporaryPath) - TEMPORARY_NAME_UNITS;
+        PutHexDigits(pwszName + PROCESS_DIGITS_AT, GetCurrentProcessId(), PROCESS_DIGITS);
+        for (DWORD n = 0; n < TEMPORARY_NAME_ATTEMPTS && hFile == INVALID_HANDLE_VALUE; ++n) {
+            PutHexDigits(pwszName + ATTEMPT_DIGITS_AT, n, ATTEMPT_DIGITS);
+            hFile = CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+            lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            if (lReturnCode != ERROR_FILE_EXISTS && lReturnCode != ERROR_ALREADY_EXISTS)
+                break;
+        }
     }
     if (lReturnCode != ERROR_SUCCESS) {
         std::free(m_pwszOutputPath);
@@ -319,9 +383,8 @@ uint32_t Win32ConsolePlatform::CloseOutputFile(bool bKeep)
     if (!CloseHandle(m_hOutputFile) && lReturnCode == ERROR_SUCCESS)
         lReturnCode = GetLastError();
     m_hOutputFile = nullptr;
-    if (bKeep && lReturnCode == ERROR_SUCCESS &&
-        !MoveFileExW(m_pwszTemporaryPath, m_pwszOutputPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        lReturnCode = GetLastError();
+    if (bKeep && lReturnCode == ERROR_SUCCESS)
+        lReturnCode = PutInPlace(m_pwszTemporaryPath, m_pwszOutputPath);
     if (!bKeep || lReturnCode != ERROR_SUCCESS)
         DeleteFileW(m_pwszTemporaryPath);
     std::free(m_pwszOutputPath);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -14,21 +15,40 @@ constexpr DWORD TRAP_FLAG = 0x100;
 // Enough of the function's first bytes to tell it is the same code.
 constexpr std::size_t COMPARED_BYTES = 16;
 
+// A call that changes a value, with the bytes of arguments it removes from
+// the stack on x86 as it returns.
+struct ChangeCall {
+    const char* pszName;
+    DWORD dwArgumentBytes;
+};
+
+constexpr ChangeCall CHANGE_CALLS[] = {
+    {"RegSetValueExA", 6 * sizeof(DWORD)},
+    {"RegSetValueExW", 6 * sizeof(DWORD)},
+    {"RegDeleteValueA", 2 * sizeof(DWORD)},
+};
+
 // A breakpoint on the first instruction of a function in the debugged
 // process, which Wine loads at the same address as in this one, as the
 // same code; the breakpoint checks that before it is set.
 class Breakpoint {
 public:
-    Breakpoint(HANDLE hProcess, BYTE* pAddress) : m_hProcess(hProcess), m_pAddress(pAddress) {}
+    Breakpoint(HANDLE hProcess, const ChangeCall& call)
+        : m_hProcess(hProcess), m_call(call),
+          m_pAddress(static_cast<BYTE*>(
+              reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("advapi32.dll"), call.pszName))))
+    {
+    }
 
     BYTE* Address() const { return m_pAddress; }
+    DWORD ArgumentBytes() const { return m_call.dwArgumentBytes; }
 
     void Set()
     {
         BYTE abTheirs[COMPARED_BYTES];
-        if (!ReadProcessMemory(m_hProcess, m_pAddress, abTheirs, sizeof abTheirs, nullptr) ||
+        if (m_pAddress == nullptr || !ReadProcessMemory(m_hProcess, m_pAddress, abTheirs, sizeof abTheirs, nullptr) ||
             std::memcmp(abTheirs, m_pAddress, sizeof abTheirs) != 0)
-            throw std::runtime_error("RegSetValueExA is elsewhere in the program");
+            throw std::runtime_error(std::string(m_call.pszName) + " is elsewhere in the program");
         m_bOriginal = abTheirs[0];
         Patch(BREAKPOINT_INSTRUCTION);
     }
@@ -44,6 +64,7 @@ private:
     }
 
     HANDLE m_hProcess;
+    const ChangeCall& m_call;
     BYTE* m_pAddress;
     BYTE m_bOriginal = 0;
 };
@@ -70,11 +91,11 @@ void Resume(DWORD dwThreadId, BYTE* pAddress, bool bStep)
         throw std::runtime_error("cannot resume the program at its write");
 }
 
-// Has the thread, stopped on the first instruction of RegSetValueExA,
-// return from it at once with the code, as the function's own return would:
-// the stack without the return address and, on x86, without the six
-// arguments the callee removes.
-void ReturnAtOnce(HANDLE hProcess, DWORD dwThreadId, DWORD dwCode)
+// Has the thread, stopped on the first instruction of a change call, return
+// from it at once with the code, as the function's own return would: the
+// stack without the return address and, on x86, without the arguments the
+// callee removes.
+void ReturnAtOnce(HANDLE hProcess, DWORD dwThreadId, [[maybe_unused]] DWORD dwArgumentBytes, DWORD dwCode)
 {
     const HANDLE hThread = OpenThread(THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, dwThreadId);
     CONTEXT context{};
@@ -86,61 +107,44 @@ void ReturnAtOnce(HANDLE hProcess, DWORD dwThreadId, DWORD dwCode)
     context.Rsp += sizeof context.Rip;
     context.Rax = dwCode;
 #else
-    constexpr DWORD ARGUMENT_BYTES = 6 * sizeof(DWORD);
     bDone = bDone && ReadProcessMemory(hProcess, reinterpret_cast<void*>(context.Esp), &context.Eip,
                                        sizeof context.Eip, nullptr);
-    context.Esp += sizeof context.Eip + ARGUMENT_BYTES;
+    context.Esp += sizeof context.Eip + dwArgumentBytes;
     context.Eax = dwCode;
 #endif
     bDone = bDone && SetThreadContext(hThread, &context);
     if (hThread != nullptr)
         CloseHandle(hThread);
     if (!bDone)
-        throw std::runtime_error("cannot have the write fail");
+        throw std::runtime_error("cannot have the call fail");
 }
 
-// What to do at the chosen write: run pause, then fail the call with a code
-// unless it is ERROR_SUCCESS.
-struct WriteStop {
-    int nWrite;
-    std::function<void(HANDLE)> pause;
-    DWORD dwFailWith = ERROR_SUCCESS;
-};
-
 // Handles one exception of the debugged program; returns how it goes on.
-class WriteWatch {
+// Each breakpoint is set again after its call only while a stop is still to
+// come, so the program runs on at full speed after the last.
+class ChangeWatch {
 public:
-    WriteWatch(HANDLE hProcess, const WriteStop& stop)
-        : m_breakpoint(hProcess, static_cast<BYTE*>(reinterpret_cast<void*>(
-                                     GetProcAddress(GetModuleHandleA("advapi32.dll"), "RegSetValueExA")))),
-          m_hProcess(hProcess), m_stop(stop)
+    ChangeWatch(HANDLE hProcess, const std::vector<ChangeStop>& stops) : m_hProcess(hProcess), m_stops(stops)
     {
+        for (const ChangeCall& call : CHANGE_CALLS)
+            m_breakpoints.emplace_back(hProcess, call);
+        for (const ChangeStop& stop : stops)
+            m_nLastStop = std::max(m_nLastStop, stop.nChange);
     }
 
     DWORD Exception(DWORD dwThreadId, const EXCEPTION_RECORD& record)
     {
-        const bool bAtWrite = record.ExceptionAddress == m_breakpoint.Address();
+        Breakpoint* const pAt = BreakpointAt(record.ExceptionAddress);
         if (record.ExceptionCode == EXCEPTION_BREAKPOINT && !m_bStarted) {
             // The loader's own, once the program's DLLs are in.
             m_bStarted = true;
-            m_breakpoint.Set();
-        } else if (record.ExceptionCode == EXCEPTION_BREAKPOINT && bAtWrite) {
-            m_breakpoint.Clear();
-            if (++m_nCalls == m_stop.nWrite && m_stop.pause)
-                m_stop.pause(m_hProcess);
-            if (m_nCalls == m_stop.nWrite && m_stop.dwFailWith != ERROR_SUCCESS) {
-                ReturnAtOnce(m_hProcess, dwThreadId, m_stop.dwFailWith);
-                return DBG_CONTINUE;
-            }
-            // Ended by pause: nothing is left to resume.
-            DWORD dwExitCode = STILL_ACTIVE;
-            if (GetExitCodeProcess(m_hProcess, &dwExitCode) && dwExitCode != STILL_ACTIVE)
-                return DBG_CONTINUE;
-            m_bStepping = m_nCalls < m_stop.nWrite;
-            Resume(dwThreadId, m_breakpoint.Address(), m_bStepping);
-        } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP && m_bStepping) {
-            m_bStepping = false;
-            m_breakpoint.Set();
+            for (Breakpoint& breakpoint : m_breakpoints)
+                breakpoint.Set();
+        } else if (record.ExceptionCode == EXCEPTION_BREAKPOINT && pAt != nullptr) {
+            AtChange(dwThreadId, *pAt);
+        } else if (record.ExceptionCode == EXCEPTION_SINGLE_STEP && m_pStepping != nullptr) {
+            m_pStepping->Set();
+            m_pStepping = nullptr;
         } else {
             return DBG_EXCEPTION_NOT_HANDLED;
         }
@@ -148,18 +152,54 @@ public:
     }
 
 private:
-    Breakpoint m_breakpoint;
+    Breakpoint* BreakpointAt(const void* pAddress)
+    {
+        for (Breakpoint& breakpoint : m_breakpoints)
+            if (breakpoint.Address() == pAddress)
+                return &breakpoint;
+        return nullptr;
+    }
+
+    void AtChange(DWORD dwThreadId, Breakpoint& breakpoint)
+    {
+        breakpoint.Clear();
+        ++m_nChanges;
+        const bool bStopsLeft = m_nChanges < m_nLastStop;
+        const auto stop = std::find_if(m_stops.begin(), m_stops.end(),
+                                       [this](const ChangeStop& s) { return s.nChange == m_nChanges; });
+        if (stop != m_stops.end() && stop->pause)
+            stop->pause(m_hProcess);
+        if (stop != m_stops.end() && stop->dwFailWith != ERROR_SUCCESS) {
+            ReturnAtOnce(m_hProcess, dwThreadId, breakpoint.ArgumentBytes(), stop->dwFailWith);
+            // The thread is out of the function already.
+            if (bStopsLeft)
+                breakpoint.Set();
+            return;
+        }
+        // Ended by pause: nothing is left to resume.
+        DWORD dwExitCode = STILL_ACTIVE;
+        if (GetExitCodeProcess(m_hProcess, &dwExitCode) && dwExitCode != STILL_ACTIVE)
+            return;
+        m_pStepping = bStopsLeft ? &breakpoint : nullptr;
+        Resume(dwThreadId, breakpoint.Address(), bStopsLeft);
+    }
+
     HANDLE m_hProcess;
-    const WriteStop& m_stop;
+    const std::vector<ChangeStop>& m_stops;
+    std::vector<Breakpoint> m_breakpoints;
+    int m_nLastStop = 0;
     bool m_bStarted = false;
-    bool m_bStepping = false;
-    int m_nCalls = 0;
+    Breakpoint* m_pStepping = nullptr;
+    int m_nChanges = 0;
 };
 
-ConsoleRun RunWatchingWrites(const std::string& strExe, const std::string& strCommandLine, const WriteStop& stop)
+}  // namespace
+
+ConsoleRun RunConsoleStoppingChanges(const std::string& strExe, const std::string& strCommandLine,
+                                     const std::vector<ChangeStop>& stops)
 {
     return RunConsoleWith(strExe, strCommandLine, DEBUG_ONLY_THIS_PROCESS, [&](const PROCESS_INFORMATION& pi) {
-        WriteWatch watch(pi.hProcess, stop);
+        ChangeWatch watch(pi.hProcess, stops);
         for (;;) {
             DEBUG_EVENT event{};
             if (!WaitForDebugEvent(&event, EVENT_TIMEOUT_MS))
@@ -179,22 +219,20 @@ ConsoleRun RunWatchingWrites(const std::string& strExe, const std::string& strCo
     });
 }
 
-}  // namespace
-
 ConsoleRun RunConsolePausedAtWrite(const std::string& strExe, const std::string& strCommandLine,
                                    int nWrite, const std::function<void(HANDLE)>& pause)
 {
-    return RunWatchingWrites(strExe, strCommandLine, {nWrite, pause});
+    return RunConsoleStoppingChanges(strExe, strCommandLine, {{nWrite, pause}});
 }
 
 ConsoleRun RunConsoleFailingWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
                                   DWORD dwCode)
 {
-    return RunWatchingWrites(strExe, strCommandLine, {nWrite, nullptr, dwCode});
+    return RunConsoleStoppingChanges(strExe, strCommandLine, {{nWrite, nullptr, dwCode}});
 }
 
 ConsoleRun RunConsoleFailingMadeWrite(const std::string& strExe, const std::string& strCommandLine, int nWrite,
                                       DWORD dwCode, const std::function<void(HANDLE)>& make)
 {
-    return RunWatchingWrites(strExe, strCommandLine, {nWrite, make, dwCode});
+    return RunConsoleStoppingChanges(strExe, strCommandLine, {{nWrite, make, dwCode}});
 }

@@ -2,8 +2,9 @@
 // The desired-state file's JSON Schema, as the build put it beside vtnetctl,
 // judged by ajv for JSON Schema 2020-12 and held against the tool under Wine:
 // it admits what capture writes and every file the desired-state document
-// shows, which the tool reads too, and it refuses files the tool refuses as
-// input errors (exit 2).
+// shows, which the tool reads too; it holds each value to the range that
+// check FILE holds it to; and it refuses files the tool refuses as input
+// errors (exit 2).
 //   vtnetctl_file_schema.mjs WINE_RUN VTNETCTL_EXE DESIRED_STATE_DOC DEMO_REGISTRY
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -26,6 +27,7 @@ const env = { ...process.env, LC_ALL: "C.UTF-8" };
 const temp = mkdtempSync(join(tmpdir(), "vtnetctl-file-schema."));
 const EXIT_BAD_INPUT = 2;
 const EXIT_CHECK_FAILED = 3;
+const EXIT_NOT_READABLE = 4;
 const VERDICTS = [0, 7];  // test: in the desired state, or not
 
 function wine(args) {
@@ -47,13 +49,21 @@ function importLines(name, lines) {
 function schemaProblems(document) {
     return validate(document) ? "" : JSON.stringify(validate.errors, null, 1);
 }
-// vtnetctl test of these bytes as a file: its exit code and what it wrote.
+// vtnetctl test, or another command, of these bytes as a file: its exit code and what it wrote.
 let files = 0;
-function toolTest(text) {
+function toolTest(text, command = "test") {
     const path = join(temp, `file${++files}.json`);
     writeFileSync(path, text);
-    const result = wine([vtnetctl, "test", windowsPath(path)]);
+    const result = wine([vtnetctl, command, windowsPath(path)]);
     return { status: result.status, output: `stdout: ${result.stdout}, stderr: ${result.stderr}` };
+}
+// Refused by the schema for a value out of its range, and by the tool as a failed check, with no registry too.
+function expectRangeRefused(what, text) {
+    assert.notEqual(schemaProblems(JSON.parse(text)), "", `the schema admits ${what}`);
+    for (const command of ["test", "check"]) {
+        const tested = toolTest(text, command);
+        assert.equal(tested.status, EXIT_CHECK_FAILED, `${command} of ${what}: ${tested.output}`);
+    }
 }
 // Admitted by the schema, and read by the tool to one of the exit codes given.
 function expectAdmitted(what, text, exitCodes) {
@@ -98,11 +108,48 @@ try {
     for (const [what, document, exitCodes] of [
         ["adapter as an integer", { adapters: [{ adapter: 2 }] }, VERDICTS],
         ["\"$schema\" after the adapters", { adapters: [{ adapter: "1" }], $schema: "any text" }, VERDICTS],
-        ["the largest numbers and a 31-character name",
-         { adapters: [{ adapter: "1", MTUSize: 4294967295, BufferCount: 0, AdapterNodeName: "n".repeat(31) }] },
-         [EXIT_CHECK_FAILED]],
+        ["every adapter", { adapters: [{ adapter: "*", MTUSize: 9000 }] }, VERDICTS],
+        ["every adapter after one's own entry",
+         { adapters: [{ adapter: "2", BufferSize: 4096 }, { adapter: "*", MTUSize: 9000 }] }, VERDICTS],
+        ["all nine adapters and \"*\"",
+         { adapters: "12*3456789".split("").map((n) => ({ adapter: n })) }, [EXIT_NOT_READABLE]],
     ])
         expectAdmitted(what, JSON.stringify(document), exitCodes);
+
+    // Each value at and beyond the ends of its range, the others set so
+    // that no check between values fails: ajv and check FILE, with no
+    // registry, agree on each. A name's length the schema counts in
+    // characters, the check in bytes of the code page, so a short name is
+    // admitted and still fails its check.
+    const WIDE = { BufferSize: 65536 };
+    for (const [index, [member, value, others, admitted, checkExit]] of [
+        ["MTUSize", 139, WIDE, false, EXIT_CHECK_FAILED], ["MTUSize", 140, WIDE, true, 0],
+        ["MTUSize", 65280, WIDE, true, 0], ["MTUSize", 65281, WIDE, false, EXIT_CHECK_FAILED],
+        ["BufferCount", 7, {}, false, EXIT_CHECK_FAILED], ["BufferCount", 8, {}, true, 0],
+        ["BufferCount", 128, {}, true, 0], ["BufferCount", 129, {}, false, EXIT_CHECK_FAILED],
+        ["BufferSize", 511, {}, false, EXIT_CHECK_FAILED], ["BufferSize", 512, {}, true, 0],
+        ["BufferSize", 65536, {}, true, 0], ["BufferSize", 65537, {}, false, EXIT_CHECK_FAILED],
+        ["BufferSize", 4294967295, {}, false, EXIT_CHECK_FAILED],
+        ["HeaderSplitSize", 0, WIDE, true, 0], ["HeaderSplitSize", 1, WIDE, false, EXIT_CHECK_FAILED],
+        ["HeaderSplitSize", 23, WIDE, false, EXIT_CHECK_FAILED], ["HeaderSplitSize", 24, WIDE, true, 0],
+        ["HeaderSplitSize", 65535, WIDE, true, 0], ["HeaderSplitSize", 65536, WIDE, false, EXIT_CHECK_FAILED],
+        ["AdapterNodeName", "", {}, true, 0], ["AdapterNodeName", "n".repeat(16), {}, true, 0],
+        ["AdapterNodeName", "n".repeat(17), {}, false, EXIT_CHECK_FAILED],
+        ["AdapterNodeName", "n".repeat(15), {}, true, EXIT_CHECK_FAILED],
+    ].entries()) {
+        // An adapter's own entry and "*" take turns: check judges both alike.
+        const adapter = index % 2 === 0 ? "1" : "*";
+        const what = `${member} ${JSON.stringify(value)} for adapter ${adapter}`;
+        const document = { adapters: [{ adapter, ...others, [member]: value }] };
+        assert.equal(schemaProblems(document) === "", admitted, `the schema on ${what}`);
+        const checked = toolTest(JSON.stringify(document), "check");
+        assert.equal(checked.status, checkExit, `check of ${what}: ${checked.output}`);
+    }
+    expectRangeRefused("the largest numbers and a 31-character name", JSON.stringify(
+        { adapters: [{ adapter: "1", MTUSize: 4294967295, BufferCount: 0, AdapterNodeName: "n".repeat(31) }] }));
+    // Its own entry over "*": the merged set is what is judged.
+    expectRangeRefused("an adapter's own value out of range beside \"*\"",
+                       JSON.stringify({ adapters: [{ adapter: "*", MTUSize: 9000 }, { adapter: "2", MTUSize: 70000 }] }));
 
     const demo = wine([vtnetctl, "capture"]);
     assert.equal(demo.status, 0, demo.stderr.toString("utf8"));
@@ -116,7 +163,7 @@ try {
     assert.equal(stored.status, 0, stored.stderr.toString("utf8"));
     const captured = stored.stdout.toString("utf8");
     assert.deepEqual(JSON.parse(captured).adapters.map((entry) => entry.adapter), ["1", "2", "3"]);
-    expectAdmitted("capture of values no check accepts", captured, [EXIT_CHECK_FAILED]);
+    expectRangeRefused("capture of values no check accepts", captured);
 
     // What the parser refuses, the schema refuses too.
     const adapter = (members) => JSON.stringify({ adapters: [{ adapter: "1", ...members }] });
@@ -134,7 +181,9 @@ try {
         ["\"$schema\" as an object", JSON.stringify({ $schema: {}, adapters: [{ adapter: "1" }] })],
         ["no adapters", JSON.stringify({ $schema: SCHEMA_FILE })],
         ["adapters as an object", JSON.stringify({ adapters: { adapter: "1" } })],
-        ["ten adapters", JSON.stringify({ adapters: "1234567891".split("").map((n) => ({ adapter: n })) })],
+        ["eleven adapters", JSON.stringify({ adapters: "123456789*1".split("").map((n) => ({ adapter: n })) })],
+        ["adapter \"**\"", adapter({ adapter: "**" })],
+        ["adapter \"*\" with another character", adapter({ adapter: "*1" })],
         ["a root array", "[]"],
         ["an empty list, which names nothing", JSON.stringify({ adapters: [] })],
     ]) {
@@ -142,8 +191,8 @@ try {
         const tested = toolTest(text);
         assert.equal(tested.status, EXIT_BAD_INPUT, `test of ${what}: ${tested.output}`);
     }
-    console.log(`${schemaPath}: admits two captures and ${examples.length} files of ${docPath}, ` +
-                "refuses what the tool refuses");
+    console.log(`${schemaPath}: admits a capture and ${examples.length} files of ${docPath}, ` +
+                "holds each value to its range as check FILE does, refuses what the tool refuses");
 } finally {
     rmSync(temp, { recursive: true, force: true });
 }

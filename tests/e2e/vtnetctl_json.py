@@ -135,6 +135,11 @@ def shown(value, stored=True, type_name="REG_DWORD", unreadable=None, problem=No
             "problem": unreadable if problem is None else problem}
 
 
+def shown_name(value, stored=True, type_name="REG_SZ", unreadable=None, problem=None, beyond=False):
+    """A name as show gives it, which says whether the ANSI code page can hold it."""
+    return {**shown(value, stored, type_name, unreadable, problem), "beyondCodePage": beyond}
+
+
 PASSES = {"passesChecks": True, "failedCheck": None}
 
 
@@ -160,8 +165,10 @@ def changes_doc(*changes, defaults=()):
     """set's "values": (old, new, changed) for each of the five; "stored" is
     false for the values named in defaults, whose old value is the default."""
     names = ("MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize", "AdapterNodeName")
-    return {name: {"old": old, "stored": name not in defaults, "new": new, "changed": changed}
-            for name, (old, new, changed) in zip(names, changes)}
+    doc = {name: {"old": old, "stored": name not in defaults, "new": new, "changed": changed}
+           for name, (old, new, changed) in zip(names, changes)}
+    doc["AdapterNodeName"]["beyondCodePage"] = False
+    return doc
 
 
 def set_doc(adapter, what_if, changed, restart_needed, values, computer=None):
@@ -187,13 +194,13 @@ def settle_texts(actual, expected):
 
 ADAPTER_1 = five(9000, 16, 2048, 128, NODE_NAME)
 ADAPTER_1_VALUES = values_doc(shown(9000), shown(16), shown(2048), shown(128),
-                              shown(NODE_NAME, type_name="REG_SZ"))
+                              shown_name(NODE_NAME))
 # Stored in other forms, or not at all.
 ADAPTER_2 = {"MTUSize": binary(b"\xdc\x05"), "BufferCount": binary(b"\x10\0\0\0"),
              "HeaderSplitSize": dword(0), "AdapterNodeName": text("X" * 40)}
 ADAPTER_2_VALUES = values_doc(
     shown(8192, False, "REG_BINARY", "wrong size"), shown(16, True, "REG_BINARY", problem="stored as REG_BINARY"),
-    shown(4096, False, None), shown(0), shown("", False, "REG_SZ", "too long"))
+    shown(4096, False, None), shown(0), shown_name("", False, unreadable="too long"))
 ADAPTER_3 = five(1500, 16, 2048, 128, ESCAPED_NAME)
 
 
@@ -239,11 +246,56 @@ class JsonDocuments(DocumentTest):
             "HeaderSplitSize": dword(4096), "AdapterNodeName": text("ABCDEFGHIJKLMNO")}})
         self.assertDocument(["show", "-4", "--json"], {
             "computer": None, "adapter": "4", "key": KEY_NAME.format("4"), "values": values_doc(
-                shown(0x00303039, type_name="REG_SZ",
-                      problem="stored as REG_SZ, out of range, more than 23 x BufferSize"),
+                shown(0x00303039, False, "REG_SZ",
+                      problem="stored as REG_SZ, not a number type, out of range, more than 23 x BufferSize"),
                 shown(5, problem="out of range"), shown(4096), shown(4096, problem="out of range"),
-                shown("ABCDEFGHIJKLMNO", type_name="REG_SZ", problem="not 16 characters")),
+                shown_name("ABCDEFGHIJKLMNO", problem="not 16 characters")),
             **fails(203)})
+
+    # What a load reads of these is less than they hold: the reading, which
+    # is what the dialog shows, is not given as stored.
+    def test_show_says_a_value_read_as_less_is_not_stored(self):
+        build_keys({"VTR41NET4\\Parameters": {
+            "MTUSize": binary(b"\0\0\x23\x28", 5), "BufferCount": dword(16), "BufferSize": dword(4096),
+            "HeaderSplitSize": dword(0), "AdapterNodeName": multi_sz("VTR4150-ADAPT-01", "SECOND-NAME")},
+            "VTR41NET5\\Parameters": {
+            "MTUSize": dword(1500), "BufferCount": dword(16), "BufferSize": dword(4096), "HeaderSplitSize": dword(0),
+            "AdapterNodeName": binary("VTR4150-ADAPT-01\0REV-B7\0".encode("utf-16-le"), 1)}})
+        self.assertDocument(["show", "-4", "--json"], {
+            "computer": None, "adapter": "4", "key": KEY_NAME.format("4"), "values": values_doc(
+                shown(0x28230000, False, "REG_DWORD_BIG_ENDIAN",
+                      problem="stored as REG_DWORD_BIG_ENDIAN, not a number type, out of range, "
+                              "more than 23 x BufferSize"),
+                shown(16), shown(4096), shown(0),
+                shown_name("VTR4150-ADAPT-01", False, "REG_MULTI_SZ",
+                           problem="stored as REG_MULTI_SZ, more after its end")),
+            **fails(203)})
+        name = self.document("show", "-5", "--json")["values"]["AdapterNodeName"]
+        self.assertEqual(name, {**name, **shown_name("VTR4150-ADAPT-01", False, problem="more after its end")})
+
+    # JSON is UTF-8 and holds a name the ANSI code page cannot: every document
+    # gives it as the registry holds it, and says it is beyond the code page.
+    def test_a_name_beyond_the_code_page_is_given_as_held(self):
+        held = "\u0416OLE-ADAPTER-\u4e2d\U0001F600"
+        build_keys({"VTR41NET4\\Parameters": {**ADAPTER_1, "AdapterNodeName": text(held)}})
+        path = os.path.join(TEMP_DIR, "named.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "4", "AdapterNodeName": "VTR4150-ADAPT-01"}]}, f)
+        name = self.document("show", "-4", "--json")["values"]["AdapterNodeName"]
+        self.assertEqual((name["value"], name["stored"], name["beyondCodePage"]), (held, True, True))
+        listed = self.document("list", "--json")["adapters"]
+        self.assertEqual([a["values"]["AdapterNodeName"]["value"] for a in listed if a["adapter"] == "4"], [held])
+        for args, code in ((["set", "-4", "AdapterNodeName=VTR4150-ADAPT-01", "--what-if", "--json"], 0),
+                           (["reset", "-4", "AdapterNodeName", "--what-if", "--json"], 0),
+                           (["test", windows_path(path), "--json"], 7),
+                           (["apply", windows_path(path), "--what-if", "--json"], 0)):
+            with self.subTest(args=args):
+                doc = self.document(*args, returncode=code)
+                values = doc["values"] if "values" in doc else doc["adapters"][0]["values"]
+                self.assertEqual(values["AdapterNodeName"]["old"], held)
+                self.assertEqual(values["AdapterNodeName"]["stored"], True)
+                self.assertEqual(values["AdapterNodeName"]["beyondCodePage"], True)
+        self.assertEqual(exported_values("4")["AdapterNodeName"], ("REG_SZ", held))
 
     def test_show_escapes_what_json_must(self):
         doc = self.document("show", "-3", "--json")
@@ -263,7 +315,7 @@ class JsonDocuments(DocumentTest):
                          {"adapter": "2", "values": ADAPTER_2_VALUES, **PASSES},
                          {"adapter": "3", "values": values_doc(
                              shown(1500), shown(16), shown(2048), shown(128),
-                             shown(ESCAPED_NAME, type_name="REG_SZ")), **PASSES}]})
+                             shown_name(ESCAPED_NAME)), **PASSES}]})
 
     def test_list_says_why_bind_cannot_be_read(self):
         short_bind = {"Bind": binary("\\Dev\0\0".encode("utf-16-le"), 7)}
@@ -376,6 +428,40 @@ class DesiredStateDocuments(DocumentTest):
         apply = wine(VTNETCTL, "apply", file_arg, "--json")
         self.assertEqual((apply.returncode, apply.stdout), (3, b""), apply.stderr)
         self.assertEqual(exported_values("2"), before)
+
+
+class EveryAdapterDocuments(DocumentTest):
+    """A file for a mixed fleet: "*" names each adapter the machine has, in
+    order at its place, and an adapter's own entry wins value by value. The
+    same file on a machine with adapters 1 and 3 and on one with 3 alone."""
+
+    def setUp(self):
+        self.file = os.path.join(TEMP_DIR, "fleet.json")
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "*", "MTUSize": 9000, "BufferSize": 4096},
+                                    {"adapter": "1", "MTUSize": 3000}]}, f)
+
+    def tearDown(self):
+        build_keys({})
+
+    def test_each_adapter_there_is_gets_its_merged_set(self):
+        for keys, adapters in (({"VTR41NET1\Parameters": ADAPTER_1, "VTR41NET3\Parameters": ADAPTER_1}, "31"),
+                               ({"VTR41NET3\Parameters": ADAPTER_1}, None)):
+            with self.subTest(adapters=adapters):
+                build_keys(keys)
+                file_arg = windows_path(self.file)
+                if adapters is None:
+                    # Adapter 1 has an entry of its own, so it is needed.
+                    run = wine(VTNETCTL, "apply", file_arg, "--json")
+                    self.assertEqual((run.returncode, run.stdout), (4, b""), run.stderr)
+                    self.assertIn(b"adapter 1 is not configured on this computer", run.stderr)
+                    self.assertEqual(exported_values("3"), stored_five(9000, 16, 2048, 128, NODE_NAME))
+                    continue
+                document = self.document("apply", file_arg, "--json")
+                self.assertEqual([entry["adapter"] for entry in document["adapters"]], list(adapters))
+                self.assertEqual(exported_values("3"), stored_five(9000, 16, 4096, 128, NODE_NAME))
+                self.assertEqual(exported_values("1"), stored_five(3000, 16, 4096, 128, NODE_NAME))
+                self.assertTrue(self.document("test", file_arg, "--json")["inDesiredState"])
 
 
 class PowerShellFile(unittest.TestCase):

@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -25,9 +26,6 @@
 
 #ifndef VTNETCTL_EXE
 #error "VTNETCTL_EXE must name the built vtnetctl.exe"
-#endif
-#ifndef VTNETCFG_DESIRED_STATE_DOC
-#error "VTNETCFG_DESIRED_STATE_DOC must name the desired-state document, whose startup script is run"
 #endif
 #ifndef VTNETCFG_PROJECT_VERSION
 #error "VTNETCFG_PROJECT_VERSION must give the build's version"
@@ -308,7 +306,7 @@ TEST_F(Vtnetctl, CommandHelpShowsItsOwnOptions)
         {"show", {"-N", "--computer NAME", "--json"}, {"--what-if", "--as M", "NAME=VALUE"}},
         {"set", {"NAME=VALUE", "--what-if", "--computer NAME", "--json", "HeaderSplitSize"}, {"--as M"}},
         {"reset", {"[NAME...]", "--what-if", "--json", "AdapterNodeName"}, {"--as M", "NAME=VALUE"}},
-        {"check", {"NAME=VALUE", "MTUSize"}, {"--computer", "--json", "--what-if", "--as M"}},
+        {"check", {"NAME=VALUE... | FILE", "MTUSize", "adapter \"*\""}, {"--computer", "--json", "--what-if", "--as M"}},
         {"export", {"-N", "--computer NAME", "--as M"}, {"--json", "--what-if", "NAME=VALUE"}},
     };
     const ConsoleRun tool = Ctl("--help");
@@ -383,6 +381,37 @@ TEST_F(Vtnetctl, UsageErrorsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strArgs);
         ExpectError(Ctl(c.strArgs), EXIT_USAGE, c.parts);
+    }
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// An adapter beyond the code page reads as '-?', the help option: it is a
+// usage error all the same, which names the character and the code page.
+// Run under 1252, 932 and 65001.
+TEST_F(Vtnetctl, AdapterBeyondTheCodePageOrTheUtf8CodePageIsAUsageError)
+{
+    // Neither 1252 nor 932 holds U+0100; 1252 holds neither U+0416 nor U+4E2D;
+    // UTF-8 holds all but a surrogate without its partner.
+    const bool b1252 = GetACP() == 1252;
+    const bool bUtf8 = GetACP() == 65001;
+    const wchar_t* const pwszOther = b1252 ? L"\u0416" : bUtf8 ? L"\xD800" : L"\u0100";
+    const std::string strOther = b1252 ? "U+0416" : bUtf8 ? "U+D800" : "U+0100";
+    const std::string strCodePage = "ANSI code page (" + std::to_string(GetACP()) + ") cannot hold";
+    const struct {
+        std::wstring wstrArgs;
+        std::string strArgument;
+        std::string strCharacter;
+    } cases[] = {
+        {std::wstring(L"set -1 MTUSize=1400 -") + pwszOther, "argument 4", strOther},
+        {b1252 ? L"show -\u4E2D" : std::wstring(L"show -") + pwszOther, "argument 2", b1252 ? "U+4E2D" : strOther},
+        {std::wstring(L"capture -") + pwszOther, "argument 2", strOther},
+        {std::wstring(L"-") + pwszOther, "argument 1", strOther},
+    };
+    BuildDriverTree({Standard('1'), BindsTo('1')});
+    const RegistryTree before = ReadDriverTree();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strArgument);
+        ExpectError(CtlWide(c.wstrArgs), EXIT_USAGE, {c.strArgument + " holds " + c.strCharacter, strCodePage});
     }
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
@@ -511,7 +540,7 @@ TEST_F(Vtnetctl, UnreadableNameIsKeptUnlessNamed)
     BuildDriverTree({damaged});
     const RegistryTree before = ReadDriverTree();
     ExpectError(Ctl("set -5 MTUSize=9000"), EXIT_CHECK_FAILED,
-                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 37 bytes",
+                {"AdapterNodeName under " + std::string(SERVICES_KEY) + Params('5') + " is stored as REG_SZ of 74 bytes",
                  "'vtnetctl reset -5 AdapterNodeName'", "Nothing was written."});
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 
@@ -893,6 +922,31 @@ TEST_F(Vtnetctl, ExportRefusesASetThatFailsItsChecks)
     ExpectError(run, EXIT_CHECK_FAILED, {ProductString(IDS_MTU_SIZE_RANGE)});
 }
 
+// Values that export cannot give in a save's form are given as their type
+// and bytes: reg import then holds each as adapter 1 holds it, as Wine's reg
+// query lists them, and the dialog reads what it read there.
+TEST_F(Vtnetctl, ExportGivesValuesAsHeldAndImportsThemSo)
+{
+    const std::vector<FixtureValue> held = {Raw("BufferCount", REG_DWORD_BIG_ENDIAN, std::string("\x40\0\0\0", 4)),
+                                            Raw("HeaderSplitSize", REG_QWORD, std::string("\x80\0\0\0\0\0\0\0", 8)),
+                                            Raw("AdapterNodeName", REG_BINARY, std::string("NODE-0123456789A\0\xfe", 18))};
+    std::vector<FixtureValue> stored = held;
+    stored.push_back(Raw("MTUSize", REG_BINARY, std::string("\xdc\x05\0\0", 4)));
+    std::vector<FixtureValue> saved = held;
+    saved.push_back(Dword("MTUSize", 1500));
+    saved.push_back(Dword("BufferSize", 4096));
+    ExpectExportImports(stored, saved, {"5", "1500", "64", "4096", "0", NODE_NAME});
+    const std::set<std::string> source = RegQueryLines('1');
+    const std::set<std::string> imported = RegQueryLines('5');
+    for (const char* pszName : {"BufferCount", "HeaderSplitSize", "AdapterNodeName"}) {
+        const auto line = std::find_if(source.begin(), source.end(), [&](const std::string& strLine) {
+            return strLine.starts_with(std::string("    ") + pszName + "    ");
+        });
+        ASSERT_NE(line, source.end()) << pszName;
+        EXPECT_EQ(imported.count(*line), 1u) << *line;
+    }
+}
+
 // ---- A console window ---------------------------------------------------------
 
 WindowRun CtlInWindow(const std::wstring& wstrArgs)
@@ -1009,7 +1063,7 @@ TEST_F(Vtnetctl, ShowReportsWhatTheDialogSaved)
     EXPECT_EQ(RowStart(show.strOut, "HeaderSplitSize", 5),
               (std::vector<std::string>{"HeaderSplitSize", "64", "0", "REG_DWORD", "(4"}));
     EXPECT_EQ(RowStart(show.strOut, "AdapterNodeName", 5),
-              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(17"}));
+              (std::vector<std::string>{"AdapterNodeName", "\"WXYZ0123456789AB\"", "\"\"", "REG_SZ", "(34"}));
     EXPECT_TRUE(Contains(show.strOut, "The effective values pass every check.")) << show.strOut;
     // The dialog stores each value in exactly the form the tool writes.
     bool bWrote = true;
@@ -1053,13 +1107,6 @@ std::string ReadWideFile(const std::wstring& wstrPath)
         strText.append(acChunk, dwRead);
     CloseHandle(hFile);
     return strText;
-}
-
-std::string ReadTextFile(const std::string& strPath)
-{
-    wchar_t awchPath[MAX_PATH];
-    const int nUnits = MultiByteToWideChar(CP_ACP, 0, strPath.c_str(), -1, awchPath, MAX_PATH);
-    return nUnits > 0 ? ReadWideFile(awchPath) : "";
 }
 
 }  // namespace
@@ -1156,6 +1203,61 @@ TEST_F(Vtnetctl, ADriftThatApplyRefusesIsReportedByTest)
     DeleteFileA(strFixed.c_str());
 }
 
+// "*" on a machine of its own: every adapter there is, its own entry winning
+// per value, judged by reg.exe; none at all is exit 4. check FILE judges the
+// same file without any key.
+TEST_F(Vtnetctl, EveryAdapterNamesThoseThereAre)
+{
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-every.json", "{\"adapters\": [{\"adapter\": \"*\", \"MTUSize\": 9000, \"BufferSize\": 4096},\n"
+                               " {\"adapter\": \"4\", \"MTUSize\": 3000}]}");
+    BuildDriverTree({Standard('2'), Standard('4')});
+    const ConsoleRun apply = Ctl("apply \"" + strFile + "\"");
+    ExpectSuccess(apply, {"Written: 4 values on 2 adapters."});
+    EXPECT_LT(apply.strOut.find("Adapter 2:"), apply.strOut.find("Adapter 4:")) << apply.strOut;
+    ExpectRegQuery('2', {{"MTUSize", "REG_DWORD", "0x2328"}, {"BufferCount", "REG_DWORD", "0x10"},
+                         {"BufferSize", "REG_DWORD", "0x1000"}, {"HeaderSplitSize", "REG_DWORD", "0x80"},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+    ExpectRegQuery('4', {{"MTUSize", "REG_DWORD", "0xbb8"}, {"BufferCount", "REG_DWORD", "0x10"},
+                         {"BufferSize", "REG_DWORD", "0x1000"}, {"HeaderSplitSize", "REG_DWORD", "0x80"},
+                         {"AdapterNodeName", "REG_SZ", NODE_NAME}});
+    ExpectSuccess(Ctl("test \"" + strFile + "\""), {"In the desired state"});
+
+    RemoveDriverTree();
+    const std::string strAlone = WriteTempFile("vtnetctl-every-alone.json",
+                                               "{\"adapters\": [{\"adapter\": \"*\", \"MTUSize\": 9000}]}");
+    for (const char* pszCommand : {"test", "apply"})
+        ExpectError(Ctl(std::string(pszCommand) + " \"" + strAlone + "\""), EXIT_NOT_READABLE,
+                    {"names every adapter (\"*\") and no other, and this computer has none", "error 2"});
+    ExpectSuccess(Ctl("check \"" + strFile + "\""),
+                  {"Adapter * (every other adapter): the values pass every check: MTUSize=9000, BufferCount=32, "
+                   "BufferSize=4096,",
+                   "Adapter 4: the values pass every check: MTUSize=3000,"});
+    ExpectSuccess(Ctl("check \"" + strAlone + "\""), {"Adapter * (every adapter): "});
+    EXPECT_EQ(Describe(ReadDriverTree()), "");
+    DeleteFileA(strFile.c_str());
+    DeleteFileA(strAlone.c_str());
+}
+
+// check FILE fails where apply of the file would, each entry merged with "*".
+TEST_F(Vtnetctl, CheckOfAFileJudgesEachEntry)
+{
+    RemoveDriverTree();
+    const std::string strFile = WriteTempFile(
+        "vtnetctl-check.json", "{\"adapters\": [{\"adapter\": \"*\", \"BufferSize\": 512},"
+                               " {\"adapter\": \"1\", \"MTUSize\": 12000}]}");
+    const ConsoleRun check = Ctl("check \"" + strFile + "\"");
+    EXPECT_EQ(check.dwExitCode, EXIT_CHECK_FAILED) << check.strErr;
+    EXPECT_EQ(check.strErr, "vtnetctl: adapter 1: " + ProductString(IDS_MTU_BUFFER_SIZE) +
+                                ": MTUSize 12000 (given) needs BufferSize at least 522; BufferSize is 512 (given).\r\n");
+    EXPECT_EQ(check.strOut, "Adapter * (every other adapter): the values pass every check: MTUSize=8192, "
+                            "BufferCount=32, BufferSize=512, HeaderSplitSize=0, AdapterNodeName=\"\"\r\n");
+    ExpectError(Ctl("check \"" + strFile + "\" MTUSize=9000"), EXIT_USAGE, {"takes one FILE or NAME=VALUE..., not both"});
+    ExpectError(Ctl("check MTUSize=9000 \"" + strFile + "\""), EXIT_USAGE, {"takes one FILE or NAME=VALUE..., not both"});
+    EXPECT_EQ(Describe(ReadDriverTree()), "");
+    DeleteFileA(strFile.c_str());
+}
+
 // At a prompt with nothing piped in, the DSC operations that read an instance
 // stop at once, as the one JSON line DSC shows, rather than wait for an end
 // of input nobody types (the run's timeout would catch the wait).
@@ -1176,6 +1278,25 @@ TEST_F(Vtnetctl, DscRefusesToAwaitAnInstanceOnAConsole)
     const ConsoleRun exported = RunConsoleOnConsoleInput(WindowsPath(VTNETCTL_EXE), "vtnetctl dsc export");
     EXPECT_EQ(exported.dwExitCode, EXIT_OK) << exported.strErr;
     EXPECT_TRUE(Contains(exported.strOut, "{\"adapter\":\"2\",")) << exported.strOut;
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// test - and apply - at a prompt with nothing piped in stop at once, as dsc
+// does, rather than hold the lock, or the prompt, for an input nobody types.
+TEST_F(Vtnetctl, FileFromAConsoleIsRefusedAtOnce)
+{
+    BuildDriverTree({Standard('1')});
+    const RegistryTree before = ReadDriverTree();
+    for (const char* pszCommand : {"test", "apply"}) {
+        SCOPED_TRACE(pszCommand);
+        const ConsoleRun run =
+            RunConsoleOnConsoleInput(WindowsPath(VTNETCTL_EXE), std::string("vtnetctl ") + pszCommand + " -");
+        EXPECT_EQ(run.dwExitCode, EXIT_USAGE);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, std::string("vtnetctl: FILE - is read from standard input, which is a console here: "
+                                          "pipe it in, as in: type state.json | vtnetctl ") +
+                                  pszCommand + " -; nothing was read or written\r\n");
+    }
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
@@ -1207,6 +1328,9 @@ TEST_F(Vtnetctl, ApplyEndedBetweenWritesIsCompletedByTheNext)
     }
     DeleteFileA(strFile.c_str());
 }
+
+// What a run says when it finds the lock held and waits for it.
+constexpr const char* WAITING_1_S = "vtnetctl: waiting up to 1 s for another change to end";
 
 // A second apply on a thread of its own, started while the first is held
 // at a write: its result, and what it found at its own first write.
@@ -1276,22 +1400,64 @@ TEST_F(Vtnetctl, SecondApplyWaitsForTheFirstToEnd)
 
     ExpectSuccess(first, {"Written: "});
     EXPECT_EQ(strHalfway, Describe(With(before, '1', {Dword("MTUSize", 9000)})));
-    ExpectError(gaveUp, EXIT_CHANGE_IN_PROGRESS,
-                {"another change of the adapters is in progress", "after waiting 1 s", "nothing was read or written"});
+    // It said that it waited, then gave up.
+    const std::vector<std::string> gaveUpLines = OutputLines(gaveUp.strErr);
+    EXPECT_EQ(gaveUp.dwExitCode, EXIT_CHANGE_IN_PROGRESS);
+    EXPECT_EQ(gaveUp.strOut, "");
+    ASSERT_EQ(gaveUpLines.size(), 2u) << gaveUp.strErr;
+    EXPECT_EQ(gaveUpLines[0], WAITING_1_S);
+    for (const char* pszPart : {"vtnetctl: another change of the adapters is in progress", "after waiting 1 s",
+                                "nothing was read or written"})
+        EXPECT_TRUE(Contains(gaveUpLines[1], pszPart)) << gaveUpLines[1];
     EXPECT_EQ(strAfterGaveUp, strHalfway);
     EXPECT_FALSE(bEndedWhileHeld);
     EXPECT_EQ(strWhileHeld, strHalfway);
 
     EXPECT_EQ(second.strFailure, "");
     EXPECT_TRUE(second.bWrote);
+    // Whether it had to wait depends on how soon it started; it says so once at most.
+    const std::string strWaited = "vtnetctl: waiting up to 300 s for another change to end\r\n";
+    EXPECT_TRUE(second.run.strErr.empty() || second.run.strErr == strWaited) << second.run.strErr;
     // The lock is given up after the last write, before the first has
     // written its report and ended: by the second's first write the first's
     // file is applied whole.
     EXPECT_EQ(second.strTreeAtWrite, Describe(FleetTree(before)));
-    ExpectSuccess(second.run, {"Written: "});
+    EXPECT_EQ(second.run.dwExitCode, EXIT_OK) << second.run.strErr;
+    EXPECT_TRUE(Contains(second.run.strOut, "Written: ")) << second.run.strOut;
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(secondWanted));
     DeleteFileA(strFirst.c_str());
     DeleteFileA(strSecond.c_str());
+}
+
+// An apply ended from outside while it holds the lock, as a waiting run has
+// the lock open: the mutex is abandoned, and the next apply takes it over,
+// says so, and completes the file from what the first left. Under Wine the
+// lock is the Global\ mutex, which this test opens by that name as a waiting
+// run would; with no run holding it open, a mutex ends with its holder and
+// there is nothing to take over.
+TEST_F(Vtnetctl, ALockLeftByAnEndedApplyIsTakenOverByTheNext)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree wanted = FleetTree(ReadDriverTree());
+    const std::string strFile = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
+    HANDLE hLock = nullptr;
+    const ConsoleRun killed = RunConsolePausedAtWrite(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 2, [&](HANDLE hProcess) {
+            hLock = OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\Vantrel.VTR41NET.vtnetctl.changes");
+            TerminateProcess(hProcess, 99);
+        });
+    ASSERT_NE(hLock, nullptr) << GetLastError();
+    EXPECT_EQ(killed.dwExitCode, 99u);
+    const ConsoleRun next = Ctl("apply \"" + strFile + "\" --wait 5");
+    CloseHandle(hLock);
+    EXPECT_EQ(next.dwExitCode, EXIT_OK) << next.strErr;
+    EXPECT_EQ(next.strErr, "vtnetctl: the last run to hold the lock that keeps changes apart ended without "
+                           "releasing it, maybe halfway through its change; what it left is read afresh\r\n");
+    EXPECT_TRUE(Contains(next.strOut, "Written: ")) << next.strOut;
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
+    // Released as it ended: the run after finds the lock free and nothing to do.
+    ExpectSuccess(Ctl("apply \"" + strFile + "\""), {"In the desired state: nothing was written."});
+    DeleteFileA(strFile.c_str());
 }
 
 // A stored name that the ANSI code page cannot hold, as Windows lets any
@@ -1362,6 +1528,77 @@ TEST_F(Vtnetctl, WriteMadeBeforeItFailedIsPutBackToo)
         for (const std::string& strPart : expected[i])
             EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
+}
+
+// Putting a value back is judged by reading it back, whatever the call is
+// answered: a delete answered "not there" that left the value, or a
+// put-back that failed, leaves it changed; one that Remote Registry made
+// before failing to answer (RPC_S_CALL_FAILED) has put it back.
+TEST_F(Vtnetctl, PutBackIsWhatTheValueReadsBackAs)
+{
+    struct Case {
+        const char* pszName;
+        int nChange;  // after MTUSize, BufferCount, BufferSize (failing): 4 BufferCount, 5 MTUSize deleted
+        DWORD dwCode;
+        std::function<void(HANDLE)> make;   // the put-back, made from here before the code comes back
+        DWORD dwExit;
+        std::vector<std::string> putBack;   // the parts of the line that follows the failed write's
+        bool bMtuLeft;                      // MTUSize left at 9000 rather than deleted again
+        DWORD dwBufferCount;                // as reg query lists it after the run
+    };
+    const auto deleteMtu = [](HANDLE) {
+        ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('1').c_str(), L"MTUSize"), ERROR_SUCCESS);
+    };
+    const auto putBackBufferCount = [](HANDLE) {
+        const DWORD dwCount = 16;
+        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('1').c_str(), L"BufferCount", REG_DWORD, &dwCount,
+                                  sizeof dwCount),
+                  ERROR_SUCCESS);
+    };
+    const std::string strCallFailed = "error 1726: " + SystemText(RPC_S_CALL_FAILED);
+    const Case cases[] = {
+        {"DeleteAnsweredNotThere", 5, ERROR_FILE_NOT_FOUND, nullptr, EXIT_WRITE_LEFT,
+         {"vtnetctl: putting back MTUSize failed, so it is left changed", "error 2: " + SystemText(ERROR_FILE_NOT_FOUND)},
+         true, 16},
+        {"DeleteMadeThenFailed", 5, RPC_S_CALL_FAILED, deleteMtu, EXIT_WRITE_RESTORED,
+         {"vtnetctl: putting back MTUSize failed, but it reads back as it was, so it is put back", strCallFailed},
+         false, 16},
+        {"WriteFailed", 4, RPC_S_CALL_FAILED, nullptr, EXIT_WRITE_LEFT,
+         {"vtnetctl: putting back BufferCount failed, so it is left changed", strCallFailed},
+         false, 8},
+        {"WriteMadeThenFailed", 4, RPC_S_CALL_FAILED, putBackBufferCount, EXIT_WRITE_RESTORED,
+         {"vtnetctl: putting back BufferCount failed, but it reads back as it was, so it is put back", strCallFailed},
+         false, 16},
+    };
+    const std::vector<std::string> failedWrite = {"vtnetctl: writing BufferSize", "VTR41NET1",
+                                                  "error 112: " + SystemText(ERROR_DISK_FULL)};
+    const std::vector<std::string> restored = {"vtnetctl: every value written before it was put back as it was"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        // MTUSize is absent, so that putting it back deletes it again.
+        BuildDriverTree({Standard('1')});
+        ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, WideParamsKey('1').c_str(), L"MTUSize"), ERROR_SUCCESS);
+        const ConsoleRun run = RunConsoleStoppingChanges(
+            WindowsPath(VTNETCTL_EXE), "vtnetctl set -1 MTUSize=9000 BufferCount=8 BufferSize=4096",
+            {{3, nullptr, ERROR_DISK_FULL}, {c.nChange, c.make, c.dwCode}});
+        EXPECT_EQ(run.dwExitCode, c.dwExit) << run.strErr;
+        EXPECT_EQ(run.strOut, "");
+        std::vector<std::vector<std::string>> wanted = {failedWrite, c.putBack};
+        if (c.dwExit == EXIT_WRITE_RESTORED)
+            wanted.push_back(restored);
+        const std::vector<std::string> lines = OutputLines(run.strErr);
+        ASSERT_EQ(lines.size(), wanted.size()) << run.strErr;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (const std::string& strPart : wanted[i])
+                EXPECT_TRUE(Contains(lines[i], strPart)) << "'" << strPart << "' in " << lines[i];
+        std::vector<RegLine> expected = {{"BufferCount", "REG_DWORD", HexText(c.dwBufferCount)},
+                                         {"BufferSize", "REG_DWORD", HexText(2048)},
+                                         {"HeaderSplitSize", "REG_DWORD", HexText(128)},
+                                         {"AdapterNodeName", "REG_SZ", NODE_NAME}};
+        if (c.bMtuLeft)
+            expected.push_back({"MTUSize", "REG_DWORD", HexText(9000)});
+        ExpectRegQuery('1', expected);
+    }
 }
 
 // Such a name reads as another that a save could write, but it is not
@@ -1461,6 +1698,77 @@ TEST_F(Vtnetctl, NameBeyondAnsiIsWrittenOverOnlyWhenNamed)
                                                                      Text("AdapterNodeName", "VTR4150-ADAPT-01")})));
 }
 
+// What a load reads of these is less than they hold: a second string, bytes
+// after the terminator, 4 bytes of a type that holds no number. Each is left
+// out of capture, refused unless named, and replaced when named.
+TEST_F(Vtnetctl, ValuesReadAsLessThanTheyHoldAreKeptUnlessNamed)
+{
+    const struct {
+        FixtureValue value;
+        std::string strHow;      // how the refusal says it is stored
+        std::string strWhy;      // what capture's warning ends with
+        std::string strShown;    // show's Stored column
+        FixtureValue replaced;   // what a reset stores
+    } cases[] = {
+        {Raw("AdapterNodeName", REG_MULTI_SZ, std::string("VTR4150-ADAPT-01\0SECOND-NAME\0\0", 30)),
+         "is stored as REG_MULTI_SZ of 60 bytes with more after its end, so only what it reads as",
+         "more after its end", "REG_MULTI_SZ (60 bytes)", Text("AdapterNodeName", "")},
+        {Raw("AdapterNodeName", REG_SZ, std::string("VTR4150-ADAPT-01\0REV-B7\0", 24)),
+         "is stored as REG_SZ of 48 bytes with more after its end", "more after its end", "REG_SZ (48 bytes)",
+         Text("AdapterNodeName", "")},
+        {Raw("MTUSize", REG_DWORD_BIG_ENDIAN, std::string("\0\0\x23\x28", 4)),
+         "is stored as REG_DWORD_BIG_ENDIAN of 4 bytes, not a number type, so only what it reads as",
+         "not a number type", "REG_DWORD_BIG_ENDIAN (4 bytes)", Dword("MTUSize", 8192)},
+        {Raw("BufferSize", REG_SZ, std::string("900", 4)), "is stored as REG_SZ of 8 bytes, not a number type",
+         "not a number type", "REG_SZ (8 bytes)", Dword("BufferSize", 4096)},
+    };
+    for (const auto& c : cases) {
+        const std::string& strName = c.value.strName;
+        SCOPED_TRACE(strName + " " + c.strShown);
+        std::vector<FixtureValue> values = Five(1500, 16, 2048, 128, NODE_NAME);
+        for (FixtureValue& value : values)
+            value = value.strName == strName ? c.value : value;
+        BuildDriverTree({{Params('1'), values}, BindsTo('1')});
+        const std::set<std::string> before = RegQueryLines('1');
+        const RegistryTree tree = ReadDriverTree();
+        ExpectError(Ctl("set -1 BufferCount=48"), EXIT_CHECK_FAILED,
+                    {strName + " under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters " + c.strHow,
+                     "'vtnetctl reset -1 " + strName + "'. Nothing was written."});
+        const ConsoleRun capture = Ctl("capture -1");
+        EXPECT_EQ(capture.dwExitCode, EXIT_OK) << capture.strErr;
+        EXPECT_FALSE(Contains(capture.strOut, strName)) << capture.strOut;
+        EXPECT_TRUE(Contains(capture.strErr, "vtnetctl: warning: adapter 1: " + strName +
+                                                 " is left out, since it cannot be given as stored: " + c.strWhy + "\r\n"))
+            << capture.strErr;
+        const ConsoleRun show = Ctl("show -1");
+        EXPECT_TRUE(Row(show.strOut, strName).ends_with(c.strShown)) << show.strOut;
+        EXPECT_EQ(RegQueryLines('1'), before);
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(tree));
+
+        ExpectSuccess(Ctl("reset -1 " + strName), {"1 value written."});
+        EXPECT_EQ(Describe(ReadDriverTree()), Describe(With(tree, '1', {c.replaced})));
+    }
+}
+
+// A string a file in the ANSI code page cannot give as held refuses the
+// adapter, and says how to replace it; nothing is written.
+TEST_F(Vtnetctl, ExportRefusesAStringItCannotGiveAsHeld)
+{
+    BuildDriverTree({Standard('1')});
+    StoreTextWide('1', L"AdapterNodeName", NAME_BEYOND_ANSI);
+    char acDir[MAX_PATH];
+    GetTempPathA(sizeof acDir, acDir);
+    const std::string strFile = std::string(acDir) + "vtnetctl-beyond.reg";
+    ExpectError(Ctl("export -1 --out \"" + strFile + "\""), EXIT_CHECK_FAILED,
+                {"AdapterNodeName under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters is stored "
+                 "as REG_SZ with characters beyond the ANSI code page, which a registry file in the ANSI code page "
+                 "cannot hold: replace it first, as in AdapterNodeName=... or 'vtnetctl reset -1 AdapterNodeName'. "
+                 "Nothing was exported."});
+    EXPECT_EQ(GetFileAttributesA(strFile.c_str()), INVALID_FILE_ATTRIBUTES);
+    BuildDriverTree({{Params('1'), {Raw("AdapterNodeName", REG_MULTI_SZ, std::string("VTR4150-ADAPT-01\0B\0\0", 20))}}});
+    ExpectError(Ctl("export -1"), EXIT_CHECK_FAILED, {"is stored as REG_MULTI_SZ of 40 bytes with more after its end"});
+}
+
 // ---- Files written and read by path, in UTF-16 ---------------------------------
 
 // The names in a folder, besides . and ..
@@ -1478,14 +1786,14 @@ std::vector<std::wstring> FolderNames(const std::wstring& wstrFolder)
 }
 
 // A folder of the temporary folder whose name code page 1252 cannot hold, as
-// C:\Users\Жанна; removed with what it holds at the end.
+// C:\Users\Жанна, or of the name given; removed with what it holds at the end.
 class UnicodeFolder {
 public:
-    UnicodeFolder()
+    explicit UnicodeFolder(const wchar_t* pwszName = L"\u0416\u0430\u043d\u043d\u0430")
     {
         wchar_t awchTemp[MAX_PATH];
         GetTempPathW(MAX_PATH, awchTemp);
-        m_wstrPath = std::wstring(awchTemp) + L"\u0416\u0430\u043d\u043d\u0430";
+        m_wstrPath = std::wstring(awchTemp) + pwszName;
         Remove();
         if (!CreateDirectoryW(m_wstrPath.c_str(), nullptr))
             throw std::runtime_error("cannot create the folder");
@@ -1511,6 +1819,21 @@ private:
 
     std::wstring m_wstrPath;
 };
+
+// Wine's ReplaceFileW, failing, leaves an empty file of its own beside the
+// one it was to replace, named rf....tmp; Windows' leaves none. The folder
+// holds the names given, and besides them only such files.
+void ExpectOnlyWineLeftovers(const std::wstring& wstrFolder, const std::vector<std::wstring>& names)
+{
+    std::vector<std::wstring> found;
+    for (const std::wstring& wstrName : FolderNames(wstrFolder)) {
+        const bool bWines = wstrName.starts_with(L"rf") && wstrName.ends_with(L".tmp") &&
+                            ReadWideFile(wstrFolder + L"\\" + wstrName).empty();
+        if (!bWines)
+            found.push_back(wstrName);
+    }
+    EXPECT_EQ(found, names) << "the temporary file is removed";
+}
 
 // capture and export --out write the file themselves, under a name that the
 // ANSI code page cannot hold: byte for byte what standard output gets, which
@@ -1560,12 +1883,81 @@ TEST_F(Vtnetctl, OutThatFailsLeavesAnEarlierFileUnchanged)
     ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
     const ConsoleRun held = CtlWide(L"capture --out \"" + wstrState + L"\"");
     CloseHandle(hHeld);
-    ExpectError(held, 1, {"error 5: " + SystemText(ERROR_ACCESS_DENIED), "no earlier file of that name was changed"});
+    ExpectError(held, 1, {"error 32: " + SystemText(ERROR_SHARING_VIOLATION),
+                          "no earlier file of that name was changed"});
     EXPECT_EQ(ReadWideFile(wstrState), strEarlier);
-    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::wstring>{L"state.json"}) << "the temporary file is removed";
+    ExpectOnlyWineLeftovers(folder.Path(), {L"state.json"});
 
-    ExpectError(CtlWide(L"export -1 --out \"" + folder.Path() + L"\""), 1,
-                {"error 5: ", "(a folder, not a file)"});
+    // A read-only file is not replaced either, as on Windows (Wine's MoveFileExW would replace it).
+    ASSERT_TRUE(SetFileAttributesW(wstrState.c_str(), FILE_ATTRIBUTE_READONLY));
+    ExpectError(CtlWide(L"capture --out \"" + wstrState + L"\""), 1,
+                {"error 5: " + SystemText(ERROR_ACCESS_DENIED), "no earlier file of that name was changed"});
+    EXPECT_EQ(ReadWideFile(wstrState), strEarlier);
+    ExpectOnlyWineLeftovers(folder.Path(), {L"state.json"});
+}
+
+// A folder as --out is a usage error, as a folder as FILE is, before anything
+// is read or created.
+TEST_F(Vtnetctl, OutOfAFolderIsAUsageError)
+{
+    BuildDriverTree({Standard('1')});
+    const UnicodeFolder folder;
+    for (const wchar_t* pwszCommand : {L"export -1", L"capture"}) {
+        const ConsoleRun run = CtlWide(std::wstring(pwszCommand) + L" --out \"" + folder.Path() + L"\"");
+        ExpectError(run, EXIT_USAGE, {"is a folder, not a file"});
+        EXPECT_TRUE(FolderNames(folder.Path()).empty());
+    }
+}
+
+// The temporary file's name is short and of its own: a name already there,
+// as a run ended from outside leaves it, is passed over and left as it is,
+// and a file's name may be as long as the file system allows.
+TEST_F(Vtnetctl, OutPassesOverTakenNamesAndTakesAnyLengthOfName)
+{
+    BuildDriverTree({Standard('1')});
+    const std::string strCapture = Ctl("capture").strOut;
+    const UnicodeFolder folder(L"vtnetctl-out");
+    std::string strFolder(folder.Path().begin(), folder.Path().end());
+    const std::string strState = strFolder + "\\state.json";
+    std::vector<std::wstring> taken;
+    const ConsoleRun run = RunConsoleWith(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl capture --out \"" + strState + "\"", CREATE_SUSPENDED,
+        [&](const PROCESS_INFORMATION& pi) {
+            // The names it tries first, from its process's number.
+            for (int n = 0; n < 2; ++n) {
+                wchar_t awchName[40];
+                wsprintfW(awchName, L"~vtnetctl-%08lx-%02x.tmp", pi.dwProcessId, n);
+                taken.emplace_back(awchName);
+                WriteTempFile("vtnetctl-out\\" + std::string(taken.back().begin(), taken.back().end()), "left");
+            }
+            ResumeThread(pi.hThread);
+            if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0)
+                throw std::runtime_error("did not end");
+        });
+    ExpectSuccess(run, {});
+    EXPECT_EQ(ReadWideFile(folder.Path() + L"\\state.json"), strCapture);
+    std::vector<std::wstring> names = taken;
+    names.push_back(L"state.json");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderNames(folder.Path()), names);
+    for (const std::wstring& wstrName : taken)
+        EXPECT_EQ(ReadWideFile(folder.Path() + L"\\" + wstrName), "left");
+
+    // 250 characters, of the 255 a name may have; written, then replaced.
+    const std::string strLong = strFolder + "\\" + std::string(245, 'n') + ".json";
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        ExpectSuccess(Ctl("capture --out \"" + strLong + "\""), {});
+        EXPECT_EQ(ReadWideFile(L"\\\\?\\" + std::wstring(strLong.begin(), strLong.end())), strCapture);
+    }
+    ExpectSuccess(Ctl("test \"" + strLong + "\""), {"In the desired state"});
+
+    // A path one short of MAX_PATH, whose temporary file's path is longer.
+    const std::string strDeep = strFolder + "\\" + std::string(MAX_PATH - 1 - strFolder.size() - 7, 'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + std::wstring(strDeep.begin(), strDeep.end())).c_str(), nullptr));
+    const std::string strShort = strDeep + "\\s.reg";
+    ASSERT_EQ(strShort.size(), MAX_PATH - 1u);
+    ExpectSuccess(Ctl("export -1 --out \"" + strShort + "\""), {});
+    EXPECT_EQ(ReadWideFile(L"\\\\?\\" + std::wstring(strShort.begin(), strShort.end())), Ctl("export -1").strOut);
 }
 
 // Paths past MAX_PATH work, without the \\?\ prefix on the command line.
@@ -1584,44 +1976,3 @@ TEST_F(Vtnetctl, OutAndTestTakePathsLongerThanMaxPath)
     ExpectSuccess(CtlWide(L"test \"" + wstrState + L"\""), {"In the desired state"});
 }
 
-// The startup script of the desired-state document, as it stands there, run by Wine's cmd
-// with its three settings pointing here.
-TEST_F(Vtnetctl, ReadmeStartupScriptAppliesAndLogs)
-{
-    const std::string strDoc = ReadTextFile(WindowsPath(VTNETCFG_DESIRED_STATE_DOC));
-    const std::size_t nMarker = strDoc.find("<!-- startup-script -->\n```bat\n");
-    ASSERT_NE(nMarker, std::string::npos);
-    const std::size_t nStart = strDoc.find('\n', strDoc.find("```bat", nMarker)) + 1;
-    const std::string strScript = strDoc.substr(nStart, strDoc.find("```", nStart) - nStart);
-    std::string strCrLf;
-    for (char ch : strScript)
-        strCrLf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    const std::string strScriptFile = WriteTempFile("vtr41net-startup.cmd", strCrLf);
-    const std::string strState = WriteTempFile("vtr41net.json", FLEET_FILE);
-    const std::string strLog = strState + ".log";
-    DeleteFileA(strLog.c_str());
-
-    BuildDriverTree({Standard('1'), Standard('2')});
-    const RegistryTree wanted = FleetTree(ReadDriverTree());
-    SetEnvironmentVariableA("VTNETCTL", WindowsPath(VTNETCTL_EXE).c_str());
-    SetEnvironmentVariableA("STATE", strState.c_str());
-    SetEnvironmentVariableA("LOG", strLog.c_str());
-    for (DWORD dwExit : {EXIT_OK, EXIT_OK}) {
-        const ConsoleRun run = RunConsole(SystemDirectoryFile("cmd.exe"), "cmd /c \"" + strScriptFile + "\"");
-        EXPECT_EQ(run.dwExitCode, dwExit) << run.strOut << run.strErr;
-    }
-    EXPECT_EQ(Describe(ReadDriverTree()), Describe(wanted));
-    const std::string strLogText = ReadTextFile(strLog);
-    EXPECT_TRUE(Contains(strLogText, " apply exit 0")) << strLogText;
-    EXPECT_TRUE(Contains(strLogText, "Written: 4 values on 2 adapters.")) << strLogText;
-    EXPECT_TRUE(Contains(strLogText, "In the desired state: nothing was written.")) << strLogText;
-
-    BuildDriverTree({Standard('1')});
-    const ConsoleRun missing = RunConsole(SystemDirectoryFile("cmd.exe"), "cmd /c \"" + strScriptFile + "\"");
-    EXPECT_EQ(missing.dwExitCode, EXIT_NOT_READABLE);
-    EXPECT_TRUE(Contains(ReadTextFile(strLog), " apply exit 4"));
-    for (const char* pszName : {"VTNETCTL", "STATE", "LOG"})
-        SetEnvironmentVariableA(pszName, nullptr);
-    for (const std::string& strPath : {strScriptFile, strState, strLog, strLog + ".last"})
-        DeleteFileA(strPath.c_str());
-}

@@ -112,6 +112,7 @@ std::string FakeConsolePlatform::Utf8Path(const char16_t* pwszPath)
 uint32_t FakeConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity,
                                         std::size_t* pnBytes)
 {
+    ++nInputReads;
     if (IsFolder(pwszPath))
         return RESULT_ACCESS_DENIED;
     const auto found = files.find(Utf8Path(pwszPath));
@@ -133,14 +134,14 @@ uint32_t FakeConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryA
 
 void FakeConsolePlatform::RecordLock(bool bTaken, uint32_t lSeconds)
 {
-    lockEvents.push_back({bTaken, lSeconds, registry.OpenAttempts().size(), registry.Writes().size(),
+    lockEvents.push_back({bTaken, lSeconds, nInputReads, registry.OpenAttempts().size(), registry.Writes().size(),
                           registry.OpenKeyCount()});
 }
 
 ChangeLock FakeConsolePlatform::TakeChangeLock(uint32_t lSeconds)
 {
     RecordLock(true, lSeconds);
-    return lockAnswer;
+    return bLockBusy && lSeconds == 0 ? ChangeLock{LockState::TimedOut, nullptr, 0} : lockAnswer;
 }
 
 uint32_t FakeConsolePlatform::ReleaseChangeLock()

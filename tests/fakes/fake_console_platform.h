@@ -51,6 +51,7 @@ public:
     // opens as a folder does on Windows: access denied.
     std::map<std::string, std::string> files;
     std::set<std::string> folders;
+    std::size_t nInputReads = 0;  // calls of ReadInput so far
     uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override
@@ -66,14 +67,17 @@ public:
     std::map<std::string, std::string> environment;
     bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) override;
 
-    // The change lock: what TakeChangeLock answers, and, for each take and
-    // release, how far the registry had got by then.
+    // The change lock: what TakeChangeLock answers, unless another run holds
+    // it at first, when a take that does not wait times out; and, for each
+    // take and release, how far the input and the registry had got by then.
     ChangeLock lockAnswer = {LockState::Held, nullptr, 0};
+    bool bLockBusy = false;
     uint32_t lReleaseCode = 0;
     struct LockEvent {
-        bool bTaken;            // false: released
-        uint32_t lSeconds;      // the wait asked for a take
-        std::size_t nOpens;     // keys opened or tried before it
+        bool bTaken;              // false: released
+        uint32_t lSeconds;        // the wait asked for a take
+        std::size_t nInputReads;  // inputs read before it
+        std::size_t nOpens;       // keys opened or tried before it
         std::size_t nChanges;   // writes and deletions before it
         std::size_t nOpenKeys;  // keys still open at it
     };

@@ -41,6 +41,8 @@ struct HeldCase {
     int nExit;
 };
 
+// Another run holds the lock at first unless the case waits 0 s: the run
+// tries, says it waits, and takes it when that run is done.
 TEST(ConsoleChangeLock, IsHeldFromBeforeTheFirstReadToAfterTheLastWrite)
 {
     const HeldCase cases[] = {
@@ -62,16 +64,24 @@ TEST(ConsoleChangeLock, IsHeldFromBeforeTheFirstReadToAfterTheLastWrite)
         StoreMachine(platform);
         if (c.nFailingChange != 0)
             platform.registry.FailNthChange(c.nFailingChange, 112);
+        platform.bLockBusy = c.lSeconds != 0;
         const ToolRun run = RunTool(platform, c.args);
         EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
         const MemoryRegistry& registry = platform.registry;
-        ASSERT_EQ(platform.lockEvents.size(), 2u);
-        const FakeConsolePlatform::LockEvent& taken = platform.lockEvents[0];
-        const FakeConsolePlatform::LockEvent& released = platform.lockEvents[1];
-        EXPECT_TRUE(taken.bTaken);
-        EXPECT_EQ(taken.lSeconds, c.lSeconds);
-        EXPECT_EQ(taken.nOpens, 0u);
-        EXPECT_EQ(taken.nChanges, 0u);
+        const std::size_t nTakes = platform.bLockBusy ? 2 : 1;
+        ASSERT_EQ(platform.lockEvents.size(), nTakes + 1);
+        EXPECT_EQ(platform.lockEvents[0].lSeconds, 0u);
+        const bool bReadsInput = c.args[0] == "apply" || c.args[0] == "dsc";
+        EXPECT_EQ(platform.nInputReads, bReadsInput ? 1u : 0u);
+        for (std::size_t n = 0; n < nTakes; ++n) {
+            const FakeConsolePlatform::LockEvent& taken = platform.lockEvents[n];
+            EXPECT_TRUE(taken.bTaken);
+            EXPECT_EQ(taken.nInputReads, platform.nInputReads) << "the input is read first";
+            EXPECT_EQ(taken.nOpens, 0u);
+            EXPECT_EQ(taken.nChanges, 0u);
+        }
+        EXPECT_EQ(platform.lockEvents[nTakes - 1].lSeconds, c.lSeconds);
+        const FakeConsolePlatform::LockEvent& released = platform.lockEvents[nTakes];
         EXPECT_FALSE(released.bTaken);
         EXPECT_NE(registry.Writes().size(), 0u);
         EXPECT_EQ(released.nChanges, registry.Writes().size());
@@ -109,21 +119,120 @@ TEST(ConsoleChangeLock, AWaitThatRunsOutReadsAndWritesNothing)
         const ToolRun run = RunTool(platform, args);
         EXPECT_EQ(run.nExit, EXIT_CHANGE_IN_PROGRESS);
         EXPECT_EQ(run.strOut, "");
+        const std::string strWait = "waiting up to 60 s for another change to end";
         const std::string strLine = "another change of the adapters is in progress on this computer; after waiting "
                                     "60 s for it nothing was read or written (--wait SECONDS waits longer)";
-        const bool bDsc = args[0] == "dsc";
-        if (bDsc)
-            EXPECT_EQ(run.strErr, "{\"warn\":\"another change of the adapters is in progress on this computer; "
-                                  "waiting up to 60 s for it before anything is read or written\"}\r\n"
-                                  "{\"error\":\"" + strLine + "\"}\r\n");
+        if (args[0] == "dsc")
+            EXPECT_EQ(run.strErr, "{\"warn\":\"" + strWait + "\"}\r\n{\"error\":\"" + strLine + "\"}\r\n");
         else
-            EXPECT_EQ(run.strErr, "vtnetctl: " + strLine + "\r\n");
-        // DSC's try, then its wait; nothing to release.
-        ASSERT_EQ(platform.lockEvents.size(), bDsc ? 2u : 1u);
-        EXPECT_EQ(platform.lockEvents.back().lSeconds, DEFAULT_WAIT_SECONDS);
+            EXPECT_EQ(run.strErr, "vtnetctl: " + strWait + "\r\nvtnetctl: " + strLine + "\r\n");
+        ASSERT_EQ(platform.lockEvents.size(), 2u) << "a try, then the wait; nothing to release";
+        EXPECT_EQ(platform.lockEvents[1].lSeconds, DEFAULT_WAIT_SECONDS);
         EXPECT_TRUE(platform.registry.OpenAttempts().empty());
         EXPECT_TRUE(platform.connectedComputers.empty());
         EXPECT_TRUE(platform.registry.Writes().empty());
+    }
+}
+
+// A file or an instance that cannot be read or used stops the run before it
+// asks for the lock, so that it fails at once and holds up no other run.
+TEST(ConsoleChangeLock, TheInputIsReadAndParsedBeforeTheLock)
+{
+    struct Case {
+        Args args;
+        const char* pszInput;  // standard input, or nullptr for a console
+        int nExit;
+        std::string strErr;  // its start
+    };
+    const std::string strOnConsole = "is read from standard input, which is a console here: pipe it in";
+    const Case cases[] = {
+        {{"apply", "-"}, nullptr, EXIT_USAGE,
+         "vtnetctl: FILE - " + strOnConsole + ", as in: type state.json | vtnetctl apply -; nothing was read or "
+         "written\r\n"},
+        {{"test", "-"}, nullptr, EXIT_USAGE,
+         "vtnetctl: FILE - " + strOnConsole + ", as in: type state.json | vtnetctl test -; nothing was read or "
+         "written\r\n"},
+        {{"dsc", "set"}, nullptr, EXIT_USAGE,
+         "{\"error\":\"the instance " + strOnConsole + ", as DSC does; nothing was read or written\"}\r\n"},
+        {{"apply", "-"}, R"({"adapters": [{"adapter": "1", "MTUSize": 1400},)", EXIT_USAGE, "vtnetctl: -: "},
+        {{"apply", "bad.json"}, nullptr, EXIT_USAGE, "vtnetctl: bad.json: "},
+        {{"apply", "C:\\Users"}, nullptr, EXIT_USAGE, "vtnetctl: C:\\Users is a folder, not a file\r\n"},
+        {{"apply", "missing.json"}, nullptr, EXIT_NOT_READABLE, "vtnetctl: cannot read missing.json: error 2: "
+                                                                "message 2.\r\n"},
+        {{"dsc", "set"}, R"({"adapter": "2", "MTUSize": "1400"})", EXIT_USAGE, "{\"error\":\"the instance: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + (c.pszInput != nullptr ? c.pszInput : "(console)"));
+        FakeConsolePlatform platform;
+        StoreMachine(platform);
+        platform.files["bad.json"] = R"({"adapters": [{"adapter": "1", "MTUSize": 1400, "Speed": 1}]})";
+        platform.folders.insert("C:\\Users");
+        platform.bInputIsConsole = c.pszInput == nullptr;
+        if (c.pszInput != nullptr)
+            platform.files["-"] = c.pszInput;
+        platform.bLockBusy = true;
+        const ToolRun run = RunTool(platform, c.args);
+        EXPECT_EQ(run.nExit, c.nExit);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr.substr(0, c.strErr.size()), c.strErr);
+        EXPECT_EQ(run.strErr.find("waiting"), std::string::npos) << run.strErr;
+        // A console is not read at all.
+        const bool bConsole = c.pszInput == nullptr && (c.args[1] == "-" || c.args[0] == "dsc");
+        EXPECT_EQ(platform.nInputReads, bConsole ? 0u : 1u);
+        EXPECT_TRUE(platform.lockEvents.empty());
+        EXPECT_TRUE(platform.connectedComputers.empty());
+    }
+}
+
+// A run that must wait says so once, before it waits; a lock whose last
+// holder ended without releasing it is taken, and said to be, and the run
+// goes on from what it reads. Under dsc each is a warning line of its own,
+// written as it happens, apart from the error line written at the end.
+TEST(ConsoleChangeLock, AWaitAndATakenOverLockAreTold)
+{
+    const std::string strWait = "waiting up to 60 s for another change to end";
+    const std::string strTakenOver = "the last run to hold the lock that keeps changes apart ended without "
+                                     "releasing it, maybe halfway through its change; what it left is read afresh";
+    struct Case {
+        Args args;
+        bool bBusy;
+        LockState answer;
+        int nExit;
+        std::string strErr;  // all of it, or for an error its start
+        const char* pszInstance = nullptr;  // nullptr: the machine's
+    };
+    const char* const pszRefused = R"({"adapter": "2", "HeaderSplitSize": 4096})";
+    const Case cases[] = {
+        {CHANGING_COMMANDS[0], true, LockState::Held, EXIT_OK, "vtnetctl: " + strWait + "\r\n"},
+        {CHANGING_COMMANDS[3], true, LockState::Held, EXIT_OK, "{\"warn\":\"" + strWait + "\"}\r\n"},
+        {CHANGING_COMMANDS[1], false, LockState::TakenOver, EXIT_OK, "vtnetctl: " + strTakenOver + "\r\n"},
+        {{"apply", FILE_NAME, "--wait", "5"}, true, LockState::TakenOver, EXIT_OK,
+         "vtnetctl: waiting up to 5 s for another change to end\r\nvtnetctl: " + strTakenOver + "\r\n"},
+        {CHANGING_COMMANDS[3], true, LockState::TakenOver, EXIT_OK,
+         "{\"warn\":\"" + strWait + "\"}\r\n{\"warn\":\"" + strTakenOver + "\"}\r\n"},
+        // Adapter 2's set fails a check after the wait: the warning stays apart from the error.
+        {CHANGING_COMMANDS[3], true, LockState::Held, EXIT_CHECK_FAILED,
+         "{\"warn\":\"" + strWait + "\"}\r\n{\"error\":\"", pszRefused},
+        {{"set", "MTUSize=1400", "--wait", "0"}, true, LockState::Held, EXIT_CHANGE_IN_PROGRESS,
+         "vtnetctl: another change of the adapters is in progress on this computer; after waiting 0 s for it "
+         "nothing was read or written (--wait SECONDS waits longer)\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.strErr);
+        FakeConsolePlatform platform;
+        StoreMachine(platform);
+        if (c.pszInstance != nullptr)
+            platform.files["-"] = c.pszInstance;
+        platform.bLockBusy = c.bBusy;
+        platform.lockAnswer = {c.answer, nullptr, 0};
+        const ToolRun run = RunTool(platform, c.args);
+        EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
+        EXPECT_EQ(run.strErr.substr(0, c.strErr.size()), c.strErr);
+        if (c.nExit == EXIT_CHECK_FAILED)
+            EXPECT_EQ(run.strErr.find("waiting", c.strErr.size()), std::string::npos) << run.strErr;
+        else
+            EXPECT_EQ(run.strErr, c.strErr);
+        EXPECT_EQ(platform.registry.Writes().empty(), c.nExit != EXIT_OK);
     }
 }
 

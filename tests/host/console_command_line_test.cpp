@@ -75,7 +75,11 @@ const UsageCase USAGE_ERRORS[] = {
     {"NumberTooBig", {"set", "MTUSize=4294967296"}, "given '4294967296'"},
     {"EmptyNumber", {"set", "HeaderSplitSize="}, "HeaderSplitSize needs a number"},
     {"SetWithoutValues", {"set", "-2"}, "'set' needs at least one NAME=VALUE"},
-    {"CheckWithoutValues", {"check"}, "'check' needs at least one NAME=VALUE"},
+    {"CheckWithoutValues", {"check"}, "'check' needs at least one NAME=VALUE, or a FILE, or - for standard input"},
+    {"CheckOfAFileAndValues", {"check", "fleet.json", "MTUSize=1500"},
+     "'check' takes one FILE or NAME=VALUE..., not both: 'MTUSize=1500'"},
+    {"CheckOfValuesAndAFile", {"check", "MTUSize=1500", "-"}, "'check' takes one FILE or NAME=VALUE..., not both: '-'"},
+    {"CheckOfTwoFiles", {"check", "a.json", "b.json"}, "'check' takes one FILE: 'b.json'"},
     {"BareNameInSet", {"set", "MTUSize"}, "'set' takes NAME=VALUE, as in MTUSize=VALUE; 'MTUSize' has no '='"},
     {"BareWordInSet", {"set", "fast"}, "unexpected argument 'fast'"},
     {"AssignmentInReset", {"reset", "MTUSize=1500"}, "'reset' takes no NAME=VALUE"},
@@ -93,8 +97,21 @@ const UsageCase USAGE_ERRORS[] = {
     {"EmptyUncName", {"show", "\\\\"}, "needs a computer name"},
     {"ComputerTwice", {"show", "/computer", "A", "\\\\B"}, "the computer is given twice"},
     {"AsWithoutAdapter", {"export", "--as"}, "'--as' needs a value"},
+    {"WaitTwice", {"set", "MTUSize=1500", "--wait", "5", "--wait", "6"}, "'--wait' is given twice"},
+    {"WaitTwiceInEitherForm", {"apply", "f.json", "/wait", "5", "--WAIT", "5"}, "'--WAIT' is given twice"},
+    {"AsTwice", {"export", "--as", "2", "/as", "3"}, "'/as' is given twice"},
+    {"OutTwice", {"capture", "--out", "a.json", "--out", "b.json"}, "'--out' is given twice"},
+    {"ComputerOptionTwice", {"list", "--computer", "A", "--computer", "A"}, "'--computer' is given twice"},
     {"UnknownOption", {"show", "--verbose"}, "unknown option '--verbose'"},
     {"UnknownSlashOption", {"show", "/q"}, "unknown option '/q'"},
+    // \\NAME alone is the computer for every command; a path is no computer.
+    {"ComputerFormWithoutFile", {"apply", "\\\\fileserver"}, "'apply' needs a FILE"},
+    {"UncPathWhereNoFile", {"list", "\\\\fileserver\\netlogon"}, "unexpected argument '\\\\fileserver\\netlogon'"},
+    {"LongPathWhereNoFile", {"list", "\\\\?\\C:\\v.json"}, "unexpected argument '\\\\?\\C:\\v.json'"},
+    // Where FILE goes, one of the five names before '=' still makes NAME=VALUE.
+    {"AssignmentWhereFile", {"apply", "mtusize=9000"}, "'apply' takes no NAME=VALUE: 'mtusize=9000'"},
+    {"UnknownNameWhereNoFile", {"set", "state=v2.json"}, "unknown value name 'state'"},
+    {"UnknownAssignmentWhereNoFile", {"list", "state=v2.json"}, "'list' takes no NAME=VALUE: 'state=v2.json'"},
 };
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
@@ -116,6 +133,65 @@ TEST_P(UsageErrorTest, IsOneLineAndExitTwoBeforeAnyRegistryUse)
 INSTANTIATE_TEST_SUITE_P(Console, UsageErrorTest, ::testing::ValuesIn(USAGE_ERRORS),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
+struct FileCase {
+    const char* pszName;
+    std::vector<std::string> args;
+    const char* pszFile;      // the FILE opened, as given
+    const char* pszComputer;  // the computer connected to; "" for this one
+};
+
+const FileCase FILE_ARGUMENTS[] = {
+    {"UncPath", {"test", "\\\\fileserver\\netlogon\\vtr41net.json"}, "\\\\fileserver\\netlogon\\vtr41net.json", ""},
+    {"LongPath", {"apply", "\\\\?\\C:\\State\\vtr41net.json"}, "\\\\?\\C:\\State\\vtr41net.json", ""},
+    {"LongUncPath", {"test", "\\\\?\\UNC\\fileserver\\netlogon\\vtr41net.json"},
+     "\\\\?\\UNC\\fileserver\\netlogon\\vtr41net.json", ""},
+    {"DevicePath", {"apply", "\\\\.\\C:\\vtr41net.json"}, "\\\\.\\C:\\vtr41net.json", ""},
+    {"EqualsInName", {"apply", "state=v2.json"}, "state=v2.json", ""},
+    {"ValueNameInFolder", {"test", "C:\\MTUSize=9000\\v.json"}, "C:\\MTUSize=9000\\v.json", ""},
+    {"UncPathOfEqualsName", {"test", "\\\\fileserver\\MTUSize=9000"}, "\\\\fileserver\\MTUSize=9000", ""},
+    {"ComputerThenUncPath", {"test", "\\\\FLEET-07", "\\\\fileserver\\netlogon\\vtr41net.json"},
+     "\\\\fileserver\\netlogon\\vtr41net.json", "FLEET-07"},
+    {"UncPathThenComputer", {"apply", "\\\\fileserver\\netlogon\\vtr41net.json", "\\\\FLEET-07", "--what-if"},
+     "\\\\fileserver\\netlogon\\vtr41net.json", "FLEET-07"},
+};
+
+class FileArgumentTest : public ::testing::TestWithParam<FileCase> {};
+
+// Only that file holds what the adapter holds: any other reading of the
+// line is a usage error, a file not found or another computer.
+TEST_P(FileArgumentTest, IsTheFileOpenedAsGiven)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.files[GetParam().pszFile] = R"({"adapters": [{"adapter": "1", "MTUSize": 1500}]})";
+    const ToolRun run = RunTool(platform, GetParam().args);
+    EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_NE(run.strOut.find("In the desired state"), std::string::npos) << run.strOut;
+    EXPECT_EQ(platform.connectedComputers, std::vector<std::string>{GetParam().pszComputer});
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, FileArgumentTest, ::testing::ValuesIn(FILE_ARGUMENTS),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// --out takes any path, and \\NAME after it is still the computer.
+TEST(ConsoleCommandLine, OutTakesPathsThatStartWithTwoBackslashes)
+{
+    for (const char* pszCommand : {"capture", "export"}) {
+        for (const char* pszPath : {"\\\\fileserver\\netlogon\\out.json", "\\\\?\\UNC\\fileserver\\netlogon\\out.json",
+                                    "\\\\?\\C:\\out.json"}) {
+            FakeConsolePlatform platform;
+            StoreSampleAdapter(platform.registry, '1');
+            const ToolRun written = RunTool(platform, {pszCommand, "-1", "--out", pszPath, "\\\\FLEET-07"});
+            EXPECT_EQ(written.nExit, EXIT_OK) << written.strErr;
+            EXPECT_EQ(written.strOut, "");
+            EXPECT_EQ(platform.connectedComputers, std::vector<std::string>{"FLEET-07"});
+            const ToolRun shown = RunTool(platform, {pszCommand, "-1", "\\\\FLEET-07"});
+            EXPECT_EQ(platform.files[pszPath], shown.strOut) << pszCommand << " --out " << pszPath;
+        }
+    }
+}
+
 TEST(ConsoleCommandLine, SlashFormsAndAnyCaseMeanTheSame)
 {
     FakeConsolePlatform platform;
@@ -131,6 +207,21 @@ TEST(ConsoleCommandLine, SlashFormsAndAnyCaseMeanTheSame)
     EXPECT_EQ(dashes.strOut, joined.strOut);
     EXPECT_NE(dashes.strOut.find("\"whatIf\":true"), std::string::npos);
     EXPECT_NE(dashes.strOut.find("\"computer\":\"FLEET-07\""), std::string::npos);
+    EXPECT_TRUE(platform.registry.Writes().empty());
+}
+
+// A switch given twice says again what it says once; only an option's
+// value given twice is a usage error.
+TEST(ConsoleCommandLine, ASwitchGivenTwiceMeansWhatItMeansOnce)
+{
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    const ToolRun once = RunTool(platform, {"set", "-1", "MTUSize=9000", "--what-if", "--json"});
+    const ToolRun twice = RunTool(platform, {"set", "-1", "MTUSize=9000", "/whatif", "--json", "--what-if", "/JSON"});
+    EXPECT_EQ(once.nExit, EXIT_OK) << once.strErr;
+    EXPECT_EQ(twice.nExit, EXIT_OK) << twice.strErr;
+    EXPECT_EQ(twice.strOut, once.strOut);
+    EXPECT_NE(twice.strOut.find("\"whatIf\":true"), std::string::npos);
     EXPECT_TRUE(platform.registry.Writes().empty());
 }
 

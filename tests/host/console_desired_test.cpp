@@ -303,6 +303,160 @@ TEST_F(ConsoleDesiredTest, AnAbsentValueIsStoredOnceWithTheDefaultTheChecksUsed)
     EXPECT_EQ(Run({"test", FILE_NAME}, capture.strOut).nExit, EXIT_OK);
 }
 
+// "*": every adapter whose key is there, or that cannot be opened, at its
+// place in the file; an adapter's own entry wins for the values it gives.
+struct EveryAdapterCase {
+    const char* pszName;
+    std::string strFile;
+    std::vector<char> extraKeys;  // beside adapters 1 and 2: ' ' removes them both, '3' adds adapter 3 unopenable
+    int nExit;                    // of apply, and of test where nothing differs or an error is reported
+    std::vector<std::string> written;  // "adapter:name=DWORD" or "adapter:name", in order
+    const char* pszError;              // part of standard error, or nullptr
+};
+
+const EveryAdapterCase EVERY_ADAPTER_CASES[] = {
+    {"Alone", R"({"adapters": [{"adapter": "*", "MTUSize": 9000, "BufferSize": 4096}]})", {}, EXIT_OK,
+     {"1:MTUSize=9000", "1:BufferSize=4096", "2:MTUSize=9000", "2:BufferSize=4096"}, nullptr},
+    {"OwnEntryWinsPerValue",
+     R"({"adapters": [{"adapter": "*", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-01"},
+                      {"adapter": "1", "MTUSize": 3000, "BufferCount": 32}]})",
+     {}, EXIT_OK, {"2:MTUSize=9000", "2:AdapterNodeName", "1:MTUSize=3000", "1:BufferCount=32", "1:AdapterNodeName"},
+     nullptr},
+    {"AtItsPlaceInTheFile", R"({"adapters": [{"adapter": "2", "MTUSize": 3000}, {"adapter": "*", "MTUSize": 9000}]})",
+     {}, EXIT_OK, {"2:MTUSize=3000", "1:MTUSize=9000"}, nullptr},
+    {"OwnEntryAlreadyHeld", R"({"adapters": [{"adapter": "*", "MTUSize": 9000}, {"adapter": "2", "MTUSize": 1500}]})",
+     {}, EXIT_OK, {"1:MTUSize=9000"}, nullptr},
+    {"MergedSetFailsACheck",
+     R"({"adapters": [{"adapter": "*", "BufferSize": 512}, {"adapter": "2", "MTUSize": 12000}]})", {},
+     EXIT_CHECK_FAILED, {},
+     "vtnetctl: adapter 2: Must select larger Buffer Size for specified MTU Size: MTUSize 12000 "
+     "(given) needs BufferSize at least 522; BufferSize is 512 (given). Nothing was written on any adapter."},
+    {"NamedAdapterStillNeeded", R"({"adapters": [{"adapter": "*", "MTUSize": 9000}, {"adapter": "3"}]})", {},
+     EXIT_NOT_READABLE, {}, "vtnetctl: adapter 3 is not configured on this computer (no key"},
+    {"UnopenableKeyIsAnAdapter", R"({"adapters": [{"adapter": "*", "MTUSize": 9000}]})", {'3'}, EXIT_NOT_READABLE, {},
+     "vtnetctl: cannot open HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET3\\Parameters: error 5"},
+    {"NoAdapterAtAll", R"({"adapters": [{"adapter": "*", "MTUSize": 9000}]})", {' '}, EXIT_NOT_READABLE, {},
+     "vtnetctl: fleet.json names every adapter (\"*\") and no other, and this computer has none (no key "
+     "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters, nor for adapters 2 to 9); nothing was "
+     "written: error 2"},
+};
+
+class EveryAdapterTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<EveryAdapterCase> {
+protected:
+    std::vector<std::string> WrittenValues() const
+    {
+        std::vector<std::string> values;
+        for (const auto& write : platform.registry.Writes()) {
+            std::string str = write.strPath.substr(write.strPath.find("VTR41NET") + 8, 1) + ":" + write.strName;
+            if (write.value.lType == VALUE_TYPE_DWORD)
+                str += "=" + std::to_string(write.value.abData[0] | write.value.abData[1] << 8 |
+                                            write.value.abData[2] << 16 | write.value.abData[3] << 24);
+            values.push_back(str);
+        }
+        return values;
+    }
+};
+
+TEST_P(EveryAdapterTest, NamesEachAdapterThereIs)
+{
+    const EveryAdapterCase& every = GetParam();
+    for (char cKey : every.extraKeys) {
+        if (cKey == ' ') {
+            platform.registry = MemoryRegistry{};
+            continue;
+        }
+        StoreSampleAdapter(platform.registry, cKey);
+        platform.registry.DenyAccess(ParametersPath(cKey));
+    }
+    const MemoryRegistry::Keys before = platform.registry.KeysNow();
+    const ToolRun test = Run({"test", FILE_NAME}, every.strFile);
+    EXPECT_EQ(test.nExit, every.nExit == EXIT_OK && !every.written.empty() ? EXIT_DIFFERS : every.nExit)
+        << test.strErr;
+    const ToolRun apply = Run({"apply", FILE_NAME}, every.strFile);
+    EXPECT_EQ(apply.nExit, every.nExit) << apply.strErr;
+    EXPECT_EQ(WrittenValues(), every.written);
+    EXPECT_EQ(platform.registry.OpenKeyCount(), 0u);
+    for (const ToolRun& run : {test, apply}) {
+        if (every.pszError == nullptr) {
+            EXPECT_EQ(run.strErr, "");
+            continue;
+        }
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_NE(run.strErr.find(every.pszError), std::string::npos) << run.strErr;
+    }
+    if (every.nExit != EXIT_OK) {
+        EXPECT_EQ(platform.registry.KeysNow(), before);
+        return;
+    }
+    const ToolRun again = Run({"test", FILE_NAME}, every.strFile);
+    EXPECT_EQ(again.nExit, EXIT_OK) << again.strOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, EveryAdapterTest, ::testing::ValuesIn(EVERY_ADAPTER_CASES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+// check FILE: each entry merged as apply merges it, the defaults for the
+// rest, judged without a registry.
+struct CheckFileCase {
+    const char* pszName;
+    std::string strFile;
+    int nExit;
+    std::string strOut;
+    std::string strErr;
+};
+
+const CheckFileCase CHECK_FILES[] = {
+    {"EveryAdapterAlone", R"({"adapters": [{"adapter": "*", "MTUSize": 9000}]})", EXIT_OK,
+     "Adapter * (every adapter): the values pass every check: MTUSize=9000, BufferCount=32, BufferSize=4096, "
+     "HeaderSplitSize=0, AdapterNodeName=\"\"\r\n",
+     ""},
+    {"EachEntryMergedWithEveryAdapter",
+     R"({"adapters": [{"adapter": "2", "MTUSize": 12000}, {"adapter": "*", "BufferSize": 512},
+                      {"adapter": "1", "AdapterNodeName": "VTR4150-ADAPT-01", "BufferSize": 1024}]})",
+     EXIT_CHECK_FAILED,
+     "Adapter * (every other adapter): the values pass every check: MTUSize=8192, BufferCount=32, BufferSize=512, "
+     "HeaderSplitSize=0, AdapterNodeName=\"\"\r\n"
+     "Adapter 1: the values pass every check: MTUSize=8192, BufferCount=32, BufferSize=1024, HeaderSplitSize=0, "
+     "AdapterNodeName=\"VTR4150-ADAPT-01\"\r\n",
+     "vtnetctl: adapter 2: Must select larger Buffer Size for specified MTU Size: MTUSize 12000 (given) needs "
+     "BufferSize at least 522; BufferSize is 512 (given).\r\n"},
+    {"DefaultsForWhatNoEntryGives", R"({"adapters": [{"adapter": "3", "HeaderSplitSize": 4096}]})", EXIT_CHECK_FAILED,
+     "",
+     "vtnetctl: adapter 3: Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize "
+     "4096 (given) must be 0, or 24 to 4095 with BufferSize 4096 (default).\r\n"},
+    {"EachValuesRange",
+     R"({"adapters": [{"adapter": "1", "BufferCount": 129}, {"adapter": "*", "MTUSize": 139}]})", EXIT_CHECK_FAILED,
+     "",
+     "vtnetctl: adapter 1: MTU Size parameter out of range: MTUSize 139 (given) must be 140 to 65280.\r\n"
+     "vtnetctl: adapter *: MTU Size parameter out of range: MTUSize 139 (given) must be 140 to 65280.\r\n"},
+    {"Malformed", R"({"adapters": [{"adapter": "*"}, {"adapter": "*"}]})", EXIT_USAGE, "",
+     "vtnetctl: fleet.json: line 1, column 45 (adapters[1].adapter): expected each adapter once, found \"*\", "
+     "already given in adapters[0]\r\n"},
+    {"NoAdapter", R"({"adapters": []})", EXIT_USAGE, "",
+     "vtnetctl: fleet.json: names no adapter (a desired-state file names 1 to 9); nothing was read or written\r\n"},
+};
+
+class CheckFileTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<CheckFileCase> {};
+
+TEST_P(CheckFileTest, JudgesEachEntryAsApplyMergesIt)
+{
+    for (const char* pszFile : {FILE_NAME, "-"}) {
+        platform.files["-"] = GetParam().strFile;
+        const ToolRun run = Run({"check", pszFile}, GetParam().strFile);
+        EXPECT_EQ(run.nExit, GetParam().nExit) << run.strErr;
+        EXPECT_EQ(run.strOut, GetParam().strOut);
+        std::string strErr = GetParam().strErr;
+        if (pszFile[0] == '-' && strErr.find(FILE_NAME) != std::string::npos)
+            strErr.replace(strErr.find(FILE_NAME), std::string(FILE_NAME).size(), "-");
+        EXPECT_EQ(run.strErr, strErr);
+    }
+    EXPECT_TRUE(platform.connectedComputers.empty());
+    EXPECT_TRUE(platform.registry.OpenAttempts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, CheckFileTest, ::testing::ValuesIn(CHECK_FILES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
 TEST_F(ConsoleDesiredTest, AFailedWriteOnTheSecondAdapterPutsBackTheFirst)
 {
     const MemoryRegistry::Keys before = platform.registry.KeysNow();
@@ -440,6 +594,24 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
     EXPECT_EQ(missing.strOut, "");
 }
 
+// A number whose 4 bytes are of another type is not the number it reads as.
+TEST_F(ConsoleDesiredTest, JsonSaysANumberOfAnotherTypeIsNotStoredAsRead)
+{
+    platform.registry.SetValue(ParametersPath('2'), "BufferCount", VALUE_TYPE_SZ, {'6', '4', 0, 0});
+    const std::string strFile = R"({"adapters": [{"adapter": "2", "BufferCount": 64}]})";
+    const std::string strOld = "\"BufferCount\":{\"old\":" + std::to_string(0x3436) + ",\"stored\":false,";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"test", FILE_NAME, "--json"},
+                                                 {"set", "-2", "BufferCount=64", "--what-if", "--json"},
+                                                 {"reset", "-2", "BufferCount", "--what-if", "--json"}}) {
+        const ToolRun run = Run(args, strFile);
+        EXPECT_NE(run.strOut.find(strOld), std::string::npos) << args[0] << ": " << run.strOut << run.strErr;
+    }
+    const ToolRun show = Run({"show", "-2", "--json"}, strFile);
+    EXPECT_NE(show.strOut.find("\"BufferCount\":{\"value\":13366,\"stored\":false,\"type\":\"REG_SZ\","),
+              std::string::npos)
+        << show.strOut;
+}
+
 // Each old value says whether the registry holds it, so that an absent value
 // written with its default explains itself.
 TEST_F(ConsoleDesiredTest, JsonSaysWhetherEachOldValueIsStored)
@@ -478,6 +650,12 @@ struct CaptureCase {
 const MemoryRegistry::Value DWORD_0{VALUE_TYPE_DWORD, {0, 0, 0, 0}};
 const MemoryRegistry::Value DWORD_64{VALUE_TYPE_DWORD, {64, 0, 0, 0}};
 constexpr uint32_t VALUE_TYPE_QWORD = 11;
+constexpr uint32_t VALUE_TYPE_DWORD_BIG_ENDIAN = 5;
+
+std::vector<unsigned char> Bytes(const std::string& strBytes)
+{
+    return std::vector<unsigned char>(strBytes.begin(), strBytes.end());
+}
 
 const CaptureCase CAPTURES[] = {
     {"QwordNumber", "MTUSize", MemoryRegistry::Value{VALUE_TYPE_QWORD, {0xdc, 0x05, 0, 0, 0, 0, 0, 0}},
@@ -495,6 +673,16 @@ const CaptureCase CAPTURES[] = {
      "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: apply stores its default, 0, the value the checks "
      "used, which the file gives\r\n",
      EXIT_OK, DWORD_0},
+    {"NameWithASecondString", "AdapterNodeName",
+     MemoryRegistry::Value{VALUE_TYPE_MULTI_SZ, Bytes(std::string("NODE-0123456789A\0B\0\0", 20))},
+     R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128})",
+     "vtnetctl: warning: adapter 2: AdapterNodeName is left out, since it cannot be given as stored: more after "
+     "its end\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
+    {"NumberBigEndian", "MTUSize", MemoryRegistry::Value{VALUE_TYPE_DWORD_BIG_ENDIAN, {0xdc, 0x05, 0, 0}},
+     R"({"adapter":"2","BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,"AdapterNodeName":"NODE-0123456789A"})",
+     "vtnetctl: warning: adapter 2: MTUSize is left out, since it cannot be given as stored: not a number type\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
     {"NumberAsBinary", "BufferCount", MemoryRegistry::Value{VALUE_TYPE_BINARY, {64, 0, 0, 0}},
      R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,)"
      R"("AdapterNodeName":"NODE-0123456789A"})",
@@ -624,6 +812,8 @@ TEST_F(ConsoleDscTest, FailuresAreOneJsonErrorLine)
          "{\"error\":\"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 "
          "(given) must be 0, or 24 to 4095 with BufferSize 4096 (default). Nothing was written.\"}\r\n"},
         {"get", R"({"adapter": "4"})", EXIT_NOT_READABLE, "{\"error\":\"adapter 4 is not configured"},
+        {"set", R"({"adapter": "*", "MTUSize": 9000})", EXIT_USAGE,
+         "expected an adapter \\\"1\\\" to \\\"9\\\", found \\\"*\\\""},
     };
     for (const Case& c : cases) {
         const ToolRun run = Dsc(c.pszOperation, c.strInstance);

@@ -105,6 +105,35 @@ TEST_F(ConsoleHeldTextTest, ACommandThatNamesTheNameReplacesIt)
     EXPECT_EQ(Run({"set", "-1", "MTUSize=1500"}).nExit, EXIT_OK);
 }
 
+// JSON is UTF-8 and holds any name: every document gives the name as held,
+// and says that the code page cannot hold it.
+TEST_F(ConsoleHeldTextTest, EveryJsonGivesTheNameAsHeld)
+{
+    const std::string strFile = R"({"adapters": [{"adapter": "1", "AdapterNodeName": "VTR4150-ADAPT-01"}]})";
+    const HeldTextCommand commands[] = {
+        {{"show", "-1", "--json"}, ""},
+        {{"list", "--json"}, ""},
+        {{"set", "-1", "AdapterNodeName=VTR4150-ADAPT-01", "--what-if", "--json"}, ""},
+        {{"reset", "-1", "AdapterNodeName", "--what-if", "--json"}, ""},
+        {{"test", FILE_NAME, "--json"}, strFile},
+        {{"apply", FILE_NAME, "--json"}, strFile},
+    };
+    for (const HeldTextCommand& command : commands) {
+        SCOPED_TRACE(command.args[0]);
+        platform.registry.SetWideString(ParametersPath('1'), "AdapterNodeName", NAME_BEYOND);
+        const ToolRun run = Run(command.args, command.strInput);
+        EXPECT_NE(run.strOut.find("\"NODE-\xd0\x96\xd0\x96\xd0\x96-0123456\",\"stored\":true,"
+                                  "\"beyondCodePage\":true"),
+                  std::string::npos)
+            << run.strOut << run.strErr;
+        EXPECT_EQ(run.strOut.find('?'), std::string::npos) << run.strOut;
+    }
+    // Written over, it is within the code page again.
+    EXPECT_NE(Run({"show", "-1", "--json"})
+                  .strOut.find("\"VTR4150-ADAPT-01\",\"stored\":true,\"beyondCodePage\":false"),
+              std::string::npos);
+}
+
 struct HeldNameCase {
     const char* pszName;
     bool bHoldsUtf16;
@@ -127,31 +156,39 @@ std::vector<unsigned char> OddSize()
 
 const HeldNameCase HELD_NAMES[] = {
     {"AsciiInUtf16", true, {VALUE_TYPE_SZ, Utf16Bytes(u"NODE-0123456789A")},
-     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,\"problem\":null", false},
+     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"beyondCodePage\":false,\"type\":\"REG_SZ\","
+     "\"unreadable\":null,\"problem\":null",
+     false},
     // Latin-1 holds it, but only the code page can tell that.
     {"LatinInUtf16", true, {VALUE_TYPE_SZ, Utf16Bytes(u"\u00c9COLE-ADAPTER-01")},
-     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"beyondCodePage\":false,"
+     "\"type\":\"REG_SZ\",\"unreadable\":null,"
      "\"problem\":null",
      true},
     {"BeyondTheCodePage", true, {VALUE_TYPE_SZ, Utf16Bytes(NAME_BEYOND)},
-     "\"value\":\"NODE-\?\?\?-0123456\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"value\":\"NODE-\xd0\x96\xd0\x96\xd0\x96-0123456\",\"stored\":true,\"beyondCodePage\":true,"
+     "\"type\":\"REG_SZ\",\"unreadable\":null,"
      "\"problem\":\"beyond ANSI\"",
      true},
     {"OddSizeInUtf16", true, {VALUE_TYPE_SZ, OddSize()},
-     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"value\":\"NODE-0123456789A\",\"stored\":false,\"beyondCodePage\":true,"
+     "\"type\":\"REG_SZ\",\"unreadable\":null,"
      "\"problem\":\"beyond ANSI\"",
      true},
     {"ExpandSzInUtf16", true, {VALUE_TYPE_EXPAND_SZ, Utf16Bytes(u"NODE-0123456789A")},
-     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
+     "\"value\":\"NODE-0123456789A\",\"stored\":true,\"beyondCodePage\":false,"
+     "\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
      "\"problem\":\"stored as REG_EXPAND_SZ\"",
      false},
     // Another type does not hide what the code page cannot hold.
     {"ExpandSzBeyondTheCodePage", true, {VALUE_TYPE_EXPAND_SZ, Utf16Bytes(NAME_BEYOND)},
-     "\"value\":\"NODE-\?\?\?-0123456\",\"stored\":true,\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
+     "\"value\":\"NODE-\xd0\x96\xd0\x96\xd0\x96-0123456\",\"stored\":true,\"beyondCodePage\":true,"
+     "\"type\":\"REG_EXPAND_SZ\",\"unreadable\":null,"
      "\"problem\":\"stored as REG_EXPAND_SZ, beyond ANSI\"",
      true},
     {"LatinAsWritten", false, {VALUE_TYPE_SZ, Bytes("\xc9" "COLE-ADAPTER-01")},
-     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"type\":\"REG_SZ\",\"unreadable\":null,"
+     "\"value\":\"\xc3\x89" "COLE-ADAPTER-01\",\"stored\":true,\"beyondCodePage\":false,"
+     "\"type\":\"REG_SZ\",\"unreadable\":null,"
      "\"problem\":null",
      false},
 };

@@ -79,8 +79,6 @@ const OutFailureCase OUT_FAILURES[] = {
      "vtnetctl: cannot write state.json: error 112: message 112. (no earlier file of that name was changed)"},
     {"FlushOrMove", &FakeConsolePlatform::lCloseFailure, 32, "state.json",
      "vtnetctl: cannot write state.json: error 32: message 32. (no earlier file of that name was changed)"},
-    {"AFolder", nullptr, 0, "C:\\Users",
-     "vtnetctl: cannot write C:\\Users: error 5: message 5. (a folder, not a file)"},
 };
 
 class OutFailureTest : public ::testing::TestWithParam<OutFailureCase> {};
@@ -110,6 +108,25 @@ TEST_P(OutFailureTest, LeavesAnEarlierFileUnchanged)
 
 INSTANTIATE_TEST_SUITE_P(Console, OutFailureTest, ::testing::ValuesIn(OUT_FAILURES),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// A folder is never the file to write: exit 2, as a folder as FILE is, before
+// anything is read or created.
+TEST(ConsoleOutFile, AFolderIsAUsageErrorBeforeAnythingIsRead)
+{
+    for (const char* pszCommand : {"capture", "export"}) {
+        SCOPED_TRACE(pszCommand);
+        FakeConsolePlatform platform;
+        StoreSampleAdapter(platform.registry, '1');
+        platform.folders.insert("C:\\Users");
+        const ToolRun run = RunTool(platform, {pszCommand, "-1", "/out", "C:\\Users"});
+        EXPECT_EQ(run.nExit, EXIT_USAGE);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(run.strErr, "vtnetctl: C:\\Users is a folder, not a file\r\n");
+        EXPECT_TRUE(platform.outputCloses.empty()) << "nothing created";
+        EXPECT_TRUE(platform.connectedComputers.empty());
+        EXPECT_TRUE(platform.registry.OpenAttempts().empty());
+    }
+}
 
 // A failure before the document is whole removes the temporary file, and
 // the file is never opened when the command line is wrong.
@@ -147,6 +164,12 @@ const WidePathCase WIDE_PATHS[] = {
      "vtnetctl: argument 4 holds U+0416"},
     {"CommandBeyondTheCodePage", {u"\u0416"}, EXIT_USAGE, "vtnetctl: argument 1 holds U+0416"},
     {"NameForCapture", {u"capture", u"\u0416.json"}, EXIT_USAGE, "vtnetctl: argument 2 holds U+0416"},
+    // An adapter beyond the code page reads as '-?', which is not taken for help.
+    {"AdapterOfSet", {u"set", u"-1", u"MTUSize=1400", u"-\u0416"}, EXIT_USAGE,
+     "vtnetctl: argument 4 holds U+0416, which this computer's ANSI code page (28591) cannot hold"},
+    {"AdapterOfShow", {u"show", u"-\u4E2D"}, EXIT_USAGE, "vtnetctl: argument 2 holds U+4E2D"},
+    {"AdapterOfCapture", {u"capture", u"-\u0416"}, EXIT_USAGE, "vtnetctl: argument 2 holds U+0416"},
+    {"FirstArgument", {u"-\u0416"}, EXIT_USAGE, "vtnetctl: argument 1 holds U+0416"},
     {"DashOIsAnAdapter", {u"capture", u"-o", u"x.json"}, EXIT_USAGE,
      "vtnetctl: 'capture' names adapters 1 to 9, as a desired-state file does: '-o'"},
     {"MissingFile", {u"test", u"C:\\\u0416.json"}, EXIT_NOT_READABLE,

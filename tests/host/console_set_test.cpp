@@ -21,6 +21,14 @@ Value Dword(uint32_t lValue)
                   static_cast<unsigned char>(lValue >> 16), static_cast<unsigned char>(lValue >> 24)}};
 }
 
+// Not a type the driver's values take: 4 bytes that are no number of theirs.
+constexpr uint32_t VALUE_TYPE_DWORD_BIG_ENDIAN = 5;
+
+std::vector<unsigned char> Bytes(const std::string& strBytes)
+{
+    return std::vector<unsigned char>(strBytes.begin(), strBytes.end());
+}
+
 Value Sz(const std::string& strText)
 {
     Value value{VALUE_TYPE_SZ, std::vector<unsigned char>(strText.begin(), strText.end())};
@@ -123,6 +131,20 @@ const UnreadableCase UNREADABLE[] = {
      "of 2 bytes, wrong size,"},
     {"NumberOfEightBytes", "MTUSize", Value{VALUE_TYPE_BINARY, std::vector<unsigned char>(8, 1)},
      "'vtnetctl reset -1 MTUSize'"},
+    // What a load reads of these is not all they hold.
+    {"NameWithASecondString", "AdapterNodeName",
+     Value{VALUE_TYPE_MULTI_SZ, Bytes(std::string("VTR4150-ADAPT-01\0SECOND-NAME\0\0", 30))},
+     "AdapterNodeName under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters is stored as "
+     "REG_MULTI_SZ of 30 bytes with more after its end, so only what it reads as could be written over it: name "
+     "it to replace it, as in AdapterNodeName=... or 'vtnetctl reset -1 AdapterNodeName'. Nothing was written.\r\n"},
+    {"NameWithMoreAfterItsTerminator", "AdapterNodeName",
+     Value{VALUE_TYPE_SZ, Bytes(std::string("VTR4150-ADAPT-01\0REV-B7\0", 24))},
+     "is stored as REG_SZ of 24 bytes with more after its end, so only what it reads as"},
+    {"NumberBigEndian", "MTUSize", Value{VALUE_TYPE_DWORD_BIG_ENDIAN, {0x00, 0x00, 0x23, 0x28}},
+     "MTUSize under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters is stored as "
+     "REG_DWORD_BIG_ENDIAN of 4 bytes, not a number type, so only what it reads as could be written over it"},
+    {"NumberAsText", "BufferSize", Value{VALUE_TYPE_SZ, Bytes(std::string("900", 4))},
+     "is stored as REG_SZ of 4 bytes, not a number type,"},
 };
 
 class UnreadableValueTest : public ConsoleSetTest, public ::testing::WithParamInterface<UnreadableCase> {};
@@ -156,6 +178,19 @@ TEST_P(UnreadableValueTest, IsReplacedOnlyWhenNamed)
 
 INSTANTIATE_TEST_SUITE_P(Console, UnreadableValueTest, ::testing::ValuesIn(UNREADABLE),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// Only NULs after a name's terminator lose nothing when it is rewritten
+// as a save writes it: no reason to refuse a set that does not name it.
+TEST_F(ConsoleSetTest, NulsAfterANamesEndAreRewrittenWithoutBeingNamed)
+{
+    for (const Value& held : {Value{VALUE_TYPE_MULTI_SZ, Bytes(std::string("NODE-0123456789A\0\0", 18))},
+                              Value{VALUE_TYPE_SZ, Bytes(std::string("NODE-0123456789A\0\0\0", 19))}}) {
+        platform.registry.SetValue(ParametersPath('1'), "AdapterNodeName", held.lType, held.abData);
+        const ToolRun run = Run({"set", "-1", "MTUSize=1400"});
+        EXPECT_EQ(run.nExit, EXIT_OK) << run.strErr;
+        EXPECT_EQ(*Stored("AdapterNodeName"), Sz("NODE-0123456789A"));
+    }
+}
 
 TEST_F(ConsoleSetTest, AnUnreadableNameIsReplacedByASetThatGivesIt)
 {

@@ -12,6 +12,8 @@ namespace {
 
 // Not a type the driver's values take: only to see how show names it.
 constexpr uint32_t EXPAND_SZ = 2;
+constexpr uint32_t DWORD_BIG_ENDIAN = 5;
+constexpr uint32_t QWORD = 11;
 
 class ConsoleShowTest : public ::testing::Test {
 protected:
@@ -47,7 +49,7 @@ TEST_F(ConsoleShowTest, JsonGivesEachValueWithHowItIsStored)
               "\"unreadable\":\"wrong size\",\"problem\":\"wrong size\",\"default\":4096,\"min\":512,\"max\":65536},"
               "\"HeaderSplitSize\":{\"value\":4294967295,\"stored\":true,\"type\":\"REG_DWORD\","
               "\"unreadable\":null,\"problem\":\"out of range\",\"default\":0,\"rule\":\"0, or 24 up to BufferSize - 1\"},"
-              "\"AdapterNodeName\":{\"value\":\"\",\"stored\":false,\"type\":\"REG_SZ\","
+              "\"AdapterNodeName\":{\"value\":\"\",\"stored\":false,\"beyondCodePage\":false,\"type\":\"REG_SZ\","
               "\"unreadable\":\"no terminator\",\"problem\":\"no terminator\",\"default\":\"\","
               "\"rule\":\"empty, or exactly 16 characters\"}},"
               "\"passesChecks\":false,\"failedCheck\":{\"id\":206,\"message\":\"Header Split Size out of "
@@ -116,7 +118,8 @@ Value Bytes(uint32_t lType, const std::string& strBytes)
 const ProblemCase PROBLEMS[] = {
     {"Valid", "MTUSize", DwordValue(1500), nullptr},
     {"BelowRange", "MTUSize", DwordValue(100), "out of range"},
-    {"TextReadAsANumber", "MTUSize", Bytes(VALUE_TYPE_SZ, std::string("900", 4)), "stored as REG_SZ, out of range, more than 23 x BufferSize"},
+    {"TextReadAsANumber", "MTUSize", Bytes(VALUE_TYPE_SZ, std::string("900", 4)),
+     "stored as REG_SZ, not a number type, out of range, more than 23 x BufferSize"},
     {"MtuBeyondBuffers", "MTUSize", DwordValue(65280), "more than 23 x BufferSize"},
     {"FiveBytes", "BufferCount", Bytes(VALUE_TYPE_DWORD, std::string("\x10\0\0\0\0", 5)), "wrong size"},
     {"SplitAtBufferSize", "HeaderSplitSize", DwordValue(2048), "out of range"},
@@ -126,8 +129,16 @@ const ProblemCase PROBLEMS[] = {
      "stored as REG_EXPAND_SZ"},
     {"NameWithoutTerminator", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, "0123456789ABCDEF"), "no terminator"},
     {"BytesAfterTheTerminator", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, std::string("0123456789ABCDEF\0xy", 19)),
-     "wrong size"},
+     "more after its end"},
     {"TooLongName", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, std::string(37, 'n')), "too long"},
+    {"NulsAfterTheTerminator", "AdapterNodeName", Bytes(VALUE_TYPE_SZ, std::string("0123456789ABCDEF\0\0", 18)),
+     "wrong size"},
+    {"ListOfOneName", "AdapterNodeName", Bytes(VALUE_TYPE_MULTI_SZ, std::string("0123456789ABCDEF\0\0", 18)),
+     "stored as REG_MULTI_SZ"},
+    {"ListOfTwoNames", "AdapterNodeName", Bytes(VALUE_TYPE_MULTI_SZ, std::string("0123456789ABCDEF\0B\0\0", 20)),
+     "stored as REG_MULTI_SZ, more after its end"},
+    {"BigEndianNumber", "BufferCount", Bytes(DWORD_BIG_ENDIAN, std::string("\x40\0\0\0", 4)),
+     "stored as REG_DWORD_BIG_ENDIAN, not a number type"},
 };
 
 class ValueProblemTest : public ::testing::TestWithParam<ProblemCase> {};
@@ -237,6 +248,76 @@ TEST_F(ConsoleShowTest, ExportWritesTheSetAsASaveWouldStoreIt)
     EXPECT_EQ(broken.nExit, EXIT_OTHER_FAILURE);
     EXPECT_EQ(broken.strOut, "");
     EXPECT_EQ(broken.strErr, "vtnetctl: the node name holds a line break, which a registry file cannot carry\r\n");
+}
+
+// A value not read as held is given as held: as its type and bytes, which
+// a file in the ANSI code page carries for any type but a string's.
+TEST_F(ConsoleShowTest, ExportGivesEveryValueAsHeld)
+{
+    const std::string strPath = ParametersPath('1');
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetValue(strPath, "MTUSize", VALUE_TYPE_BINARY, {0xdc, 0x05, 0, 0});
+    platform.registry.SetValue(strPath, "BufferCount", DWORD_BIG_ENDIAN, {0x40, 0, 0, 0});
+    platform.registry.RemoveValue(strPath, "BufferSize");
+    platform.registry.SetValue(strPath, "HeaderSplitSize", QWORD, {0x80, 0, 0, 0, 0, 0, 0, 0});
+    const Value name = Bytes(VALUE_TYPE_BINARY, std::string("NODE-0123456789A\0\xfe", 18));
+    platform.registry.SetValue(strPath, "AdapterNodeName", name.lType, name.abData);
+    const ToolRun run = Run({"export", "-1"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_EQ(run.strOut,
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters]\r\n"
+              "\"MTUSize\"=dword:000005dc\r\n"
+              "\"BufferCount\"=hex(5):40,00,00,00\r\n"
+              "\"BufferSize\"=dword:00001000\r\n"
+              "\"HeaderSplitSize\"=hex(b):80,00,00,00,00,00,00,00\r\n"
+              "\"AdapterNodeName\"=hex(3):4e,4f,44,45,2d,30,31,32,33,34,35,36,37,38,39,41,00,fe\r\n\r\n");
+    EXPECT_EQ(run.strErr, "");
+}
+
+// A string the file cannot carry as held refuses the adapter, and says how
+// to replace it.
+TEST_F(ConsoleShowTest, ExportRefusesAStringItCannotGiveAsHeld)
+{
+    platform.registry.bHoldsUtf16 = true;
+    StoreSampleAdapter(platform.registry, '1');
+    const struct {
+        const char* pszValue;
+        MemoryRegistry::Value held;
+        const char* pszHow;
+    } cases[] = {
+        {"AdapterNodeName", {VALUE_TYPE_SZ, Utf16Bytes(u"NODE-\u0416\u0416\u0416-0123456")},
+         "is stored as REG_SZ with characters beyond the ANSI code page, which"},
+        {"AdapterNodeName", {VALUE_TYPE_MULTI_SZ, Utf16Bytes(std::u16string(u"NODE-0123456789A\0B\0", 19))},
+         "is stored as REG_MULTI_SZ of 40 bytes with more after its end, which"},
+        // Read as one character and its terminator: the default stands in.
+        {"BufferCount", {VALUE_TYPE_SZ, Utf16Bytes(u"@")}, "is stored as REG_SZ of 4 bytes, wrong size, which"},
+    };
+    for (const auto& c : cases) {
+        StoreSampleAdapter(platform.registry, '1');
+        platform.registry.SetValue(ParametersPath('1'), c.pszValue, c.held.lType, c.held.abData);
+        const ToolRun run = Run({"export", "-1", "--out", "a.reg"});
+        EXPECT_EQ(run.nExit, EXIT_CHECK_FAILED);
+        EXPECT_EQ(run.strOut, "");
+        EXPECT_EQ(platform.files.count("a.reg"), 0u);
+        EXPECT_EQ(run.strErr, std::string("vtnetctl: ") + c.pszValue +
+                                  " under HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters " +
+                                  c.pszHow + " a registry file in the ANSI code page cannot hold: replace it first, "
+                                  "as in " + c.pszValue + "=... or 'vtnetctl reset -1 " + c.pszValue +
+                                  "'. Nothing was exported.\r\n");
+    }
+}
+
+// Text for people quotes a name so that no name looks like another.
+TEST(ConsoleText, ANameIsQuotedWithItsQuotesBackslashesAndControlsEscaped)
+{
+    FakeConsolePlatform platform;
+    platform.registry.isLeadByte = Cp932LeadByte;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "\"A\\B\x01\t\x7f\x83\x5c" "CDEFGHI");
+    const ToolRun run = RunTool(platform, {"show", "-1"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    EXPECT_NE(run.strOut.find("\"\\\"A\\\\B\\x01\\x09\\x7F\x83\x5c" "CDEFGHI\""), std::string::npos) << run.strOut;
 }
 
 TEST_F(ConsoleShowTest, ExportRefusesASetThatFailsTheChecks)

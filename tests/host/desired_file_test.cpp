@@ -77,6 +77,12 @@ const ValidCase VALID_FILES[] = {
     {"LongNameNotCut",
      R"({"adapters": [{"adapter": "8", "AdapterNodeName": ")" + std::string(200, 'n') + R"("}]})",
      {{'8', {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}, std::string(200, 'n')}}},
+    {"EveryAdapterBesideOne",
+     R"({"adapters": [{"adapter": "2", "MTUSize": 3000}, {"adapter": "*", "MTUSize": 9000, "AdapterNodeName": ""}]})",
+     {{'2', {3000, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}, std::nullopt},
+      {'*', {9000, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}, ""}}},
+    {"EveryAdapterAlone", R"({"adapters": [{"adapter": "*"}]})",
+     {{'*', {NOT_GIVEN, NOT_GIVEN, NOT_GIVEN, NOT_GIVEN}, std::nullopt}}},
     {"AllNineInFileOrder",
      R"({"adapters": [{"adapter": "9"}, {"adapter": "1"}, {"adapter": "8"}, {"adapter": "2"},
                       {"adapter": "7"}, {"adapter": "3"}, {"adapter": "6"}, {"adapter": "4"},
@@ -176,10 +182,19 @@ const InvalidCase INVALID_FILES[] = {
     {"SameAdapterTwice",
      "{\"adapters\": [{\"adapter\": \"2\", \"AdapterNodeName\": \"a\\nb\"},\n {\"adapter\": 2}]}", 2, 14,
      "adapters[1].adapter", "each adapter once", "2, already given in adapters[0]"},
-    {"TenAdapters",
+    {"EveryAdapterTwice", R"({"adapters": [{"adapter": "*"}, {"adapter": "1"}, {"adapter": "*", "MTUSize": 1}]})",
+     1, 63, "adapters[2].adapter", "each adapter once", R"("*", already given in adapters[0])"},
+    {"TenthAdapterIsAgain",
      R"({"adapters": [{"adapter": 1}, {"adapter": 2}, {"adapter": 3}, {"adapter": 4}, {"adapter": 5},
 {"adapter": 6}, {"adapter": 7}, {"adapter": 8}, {"adapter": 9}, {"adapter": 1}]})",
-     2, 65, "adapters[9]", "at most 9 adapters", "more"},
+     2, 77, "adapters[9].adapter", "each adapter once", "1, already given in adapters[0]"},
+    {"ElevenAdapters",
+     R"({"adapters": [{"adapter": 1}, {"adapter": 2}, {"adapter": 3}, {"adapter": 4}, {"adapter": 5},
+{"adapter": 6}, {"adapter": 7}, {"adapter": 8}, {"adapter": 9}, {"adapter": "*"}, {"adapter": 1}]})",
+     2, 83, "adapters[10]", R"(at most 10 adapters, 1 to 9 and "*")", "more"},
+    {"EveryAdapterUnquoted", Adapter(R"("adapter": *)"), 1, 27, "adapters[0].adapter", "a value", "'*'"},
+    {"TwoStars", Adapter(R"("adapter": "**")"), 1, 27, "adapters[0].adapter",
+     R"(an adapter "1" to "9", or "*" for every one)", R"("**")"},
     {"AdapterZero", Adapter(R"("adapter": "0")"), 1, 27, "adapters[0].adapter",
      R"(an adapter "1" to "9")", R"("0")"},
     {"AdapterOfTwoCharacters", Adapter(R"("adapter": "10")"), 1, 27, "adapters[0].adapter",
@@ -271,6 +286,19 @@ TEST_P(InvalidFileTest, IsPlacedAndSaysWhatWasExpected)
 
 INSTANTIATE_TEST_SUITE_P(DesiredFile, InvalidFileTest, ::testing::ValuesIn(INVALID_FILES),
                          [](const auto& info) { return std::string(info.param.pszName); });
+
+// An instance is one adapter's, as DSC gets and sets it: "*" names none.
+TEST(DesiredFile, AnInstanceIsNeverEveryAdapter)
+{
+    std::string strText = R"({"adapter": "*", "MTUSize": 9000})";
+    DesiredFile file;
+    FileError error;
+    ASSERT_FALSE(ParseDesiredInstance(strText.data(), strText.size(), &file, &error));
+    EXPECT_STREQ(error.acText, R"(line 1, column 13 (adapter): expected an adapter "1" to "9", found "*")");
+    strText = R"({"adapter": "9", "MTUSize": 9000})";
+    ASSERT_TRUE(ParseDesiredInstance(strText.data(), strText.size(), &file, &error)) << error.acText;
+    EXPECT_EQ(file.adapters[0].cAdapter, '9');
+}
 
 TEST(DesiredFile, SizeLimitIsOneMebibyte)
 {
