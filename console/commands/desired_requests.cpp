@@ -68,6 +68,7 @@ int DesiredRequests::ReadStandardInput(CommandSession& session, DesiredParser pa
 int DesiredRequests::Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath,
                           DesiredParser parse, bool bNoneAllowed)
 {
+    m_pszInput = pszFile;
     // The file as read, then room for its text when it is UTF-16.
     m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_READ_SIZE + DESIRED_TEXT_ROOM));
     if (m_pchText == nullptr) {
@@ -156,7 +157,7 @@ int DesiredRequests::ReadStates(CommandSession& session, const CommandLine& line
     RegPath acFirst;
     CopyPathTemplate(acFirst);
     PutAdapterChar(acFirst, DesiredAdapterAt(0));
-    session.Error().Text(line.pszFile).Text(" names every adapter (\"*\") and no other, and ");
+    session.Error().Text(m_pszInput).Text(" names every adapter (\"*\") and no other, and ");
     session.err.Text(line.pszComputer != nullptr ? line.pszComputer : "this computer").Text(" has none (no key ");
     WriteKeyName(session.err, acFirst);
     session.err.Text(", nor for adapters 2 to 9); nothing was written");

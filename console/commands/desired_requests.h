@@ -49,6 +49,7 @@ private:
     int ConvertName(CommandSession& session, const char* pszFile, std::size_t n);
 
     bool m_bInstance = false;
+    const char* m_pszInput = nullptr;  // the input as messages name it
     char* m_pchText = nullptr;
     DesiredFile m_file = {};
     ValueRequest m_requests[DESIRED_ENTRY_MAX];

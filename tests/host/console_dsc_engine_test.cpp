@@ -77,6 +77,7 @@ TEST_F(DscEngineTest, StandardErrorHoldsTheLevelsTheEngineAsksFor)
     const std::string strDrift = R"({"adapter": "1", "MTUSize": 60000})";
     const std::string strWritten = "{\"info\":\"adapter 2 (HKLM\\\\SYSTEM\\\\CurrentControlSet\\\\Services\\\\VTR41NET2"
                                    "\\\\Parameters): written: MTUSize 1500 -> 9000\"}\r\n";
+    const std::string strWait = "{\"warn\":\"waiting up to 60 s for another change to end\"}\r\n";
     struct Case {
         std::optional<std::string> level;
         bool bWarns;
@@ -99,6 +100,13 @@ TEST_F(DscEngineTest, StandardErrorHoldsTheLevelsTheEngineAsksFor)
         const ToolRun set = Dsc({"set"}, R"({"adapter": "2", "MTUSize": 9000})");
         EXPECT_EQ(set.nExit, EXIT_OK) << strLevel << ": " << set.strErr;
         EXPECT_EQ(set.strErr, c.bInforms ? strWritten : "") << strLevel;
+        // A wait for another run's change is a warning, told before the wait.
+        StoreSampleAdapter(platform.registry, '2');
+        platform.bLockBusy = true;
+        const ToolRun waited = Dsc({"set"}, R"({"adapter": "2", "MTUSize": 9000})");
+        platform.bLockBusy = false;
+        EXPECT_EQ(waited.nExit, EXIT_OK) << strLevel << ": " << waited.strErr;
+        EXPECT_EQ(waited.strErr, (c.bWarns ? strWait : "") + (c.bInforms ? strWritten : "")) << strLevel;
         // An error is written at every level.
         const ToolRun refused = Dsc({"set"}, strDrift);
         EXPECT_EQ(refused.nExit, EXIT_CHECK_FAILED) << strLevel;
@@ -205,3 +213,41 @@ TEST_F(DscEngineTest, ListSetIsAllOrNothing)
 }
 
 }  // namespace
+
+// "*" is every adapter the machine has, as in the file: an adapter's own
+// entry wins for the values it gives, and the adapters come in the
+// document's order, "*"'s where it stands.
+TEST_F(DscEngineTest, ListTakesEveryAdapterAsTheFileDoes)
+{
+    const ToolRun star = Dsc({"get", "--list"}, R"({"adapters": [{"adapter": "*"}]})");
+    EXPECT_EQ(star.nExit, EXIT_OK) << star.strErr;
+    EXPECT_EQ(star.strOut, Dsc({"get", "--list"}, R"({"adapters": []})").strOut);
+
+    const std::string strDocument = R"({"adapters": [{"adapter": "*", "MTUSize": 9000}, {"adapter": "2", "BufferSize": 2048}]})";
+    const ToolRun test = Dsc({"test", "--list"}, strDocument);
+    EXPECT_EQ(test.nExit, EXIT_OK) << test.strErr;
+    std::string strJudged;
+    for (const char* pszJudged : {"1\",false", "3\",false", "2\",false"}) {
+        std::string strStored = STORED_1.substr(0, STORED_1.size() - 1);
+        strStored[12] = pszJudged[0];
+        strJudged += (strJudged.empty() ? "" : ",") + strStored + ",\"_inDesiredState\":" + (pszJudged + 3) + "}";
+    }
+    EXPECT_EQ(test.strOut, "{\"adapters\":[" + strJudged + "],\"_inDesiredState\":false}\r\n[\"adapters\"]\r\n");
+    EXPECT_TRUE(platform.registry.Writes().empty());
+
+    const ToolRun set = Dsc({"set", "--list"}, strDocument);
+    EXPECT_EQ(set.nExit, EXIT_OK) << set.strErr;
+    EXPECT_EQ(platform.registry.Writes().size(), 3u) << "MTUSize on each of the three adapters";
+    const ToolRun after = Dsc({"test", "--list"}, R"({"adapters": [{"adapter": "1", "MTUSize": 9000},
+                                                                   {"adapter": "2", "MTUSize": 9000},
+                                                                   {"adapter": "3", "MTUSize": 9000}]})");
+    EXPECT_NE(after.strOut.find("],\"_inDesiredState\":true}"), std::string::npos) << after.strOut;
+
+    FakeConsolePlatform bare;
+    bare.files["-"] = R"({"adapters": [{"adapter": "*", "MTUSize": 9000}]})";
+    const ToolRun none = RunTool(bare, {"dsc", "set", "--list"});
+    EXPECT_EQ(none.nExit, EXIT_NOT_READABLE);
+    EXPECT_EQ(none.strOut, "");
+    EXPECT_EQ(none.strErr.rfind("{\"error\":\"the instance names every adapter (\\\"*\\\") and no other", 0), 0u)
+        << none.strErr;
+}
