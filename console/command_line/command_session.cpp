@@ -38,8 +38,8 @@ void CommandSession::WriteErrorsAsDscJson()
     if (!platform.ReadEnvironment(DSC_TRACE_VARIABLE, acLevel, sizeof acLevel))
         return;
     // The engine's names, in any case, as it reads them itself.
-    for (char& ch : acLevel)
-        ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    for (char* pch = acLevel; *pch != '\0'; ++pch)
+        *pch = *pch >= 'A' && *pch <= 'Z' ? static_cast<char>(*pch - 'A' + 'a') : *pch;
     for (std::size_t n = 0; n < DSC_LEVEL_COUNT; ++n)
         if (std::strcmp(acLevel, DSC_LEVEL_NAMES[n]) == 0)
             m_dscTraced = static_cast<DscLevel>(n);
