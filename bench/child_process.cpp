@@ -33,7 +33,7 @@ BOOL CALLBACK MatchDialog(HWND hWnd, LPARAM lParam)
 
 }  // namespace
 
-Child::Child(std::string strCommandLine, HANDLE hStdHandles, DWORD dwCreationFlags)
+Child::Child(std::string strCommandLine, HANDLE hStdHandles, DWORD dwCreationFlags, HANDLE hStdInput)
     : m_strCommandLine(strCommandLine)
 {
     STARTUPINFOA si = {};
@@ -41,6 +41,8 @@ Child::Child(std::string strCommandLine, HANDLE hStdHandles, DWORD dwCreationFla
     if (hStdHandles != nullptr) {
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = si.hStdOutput = si.hStdError = hStdHandles;
+        if (hStdInput != nullptr)
+            si.hStdInput = hStdInput;
     }
     for (int nAttempt = 1;; ++nAttempt) {
         m_dStartMs = NowMs();

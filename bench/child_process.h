@@ -10,8 +10,10 @@
 class Child {
 public:
     // hStdHandles, when given, is all three standard handles of the program
-    // (NUL for the console programs). dwCreationFlags go to CreateProcess.
-    explicit Child(std::string strCommandLine, HANDLE hStdHandles = nullptr, DWORD dwCreationFlags = 0);
+    // (NUL for the console programs), but for standard input when hStdInput
+    // is given too. dwCreationFlags go to CreateProcess.
+    explicit Child(std::string strCommandLine, HANDLE hStdHandles = nullptr, DWORD dwCreationFlags = 0,
+                   HANDLE hStdInput = nullptr);
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     ~Child();

@@ -113,6 +113,7 @@ Measures::Measures(const Programs& programs) : m_strDesiredFile(WriteDesiredStat
     AddWriteMeasure("floor_write_ms", {Quoted(programs.strMinimalWrite)});
     AddWriteMeasure("reg_add_ms", RegAddCommands());
     AddWriteMeasure("apply_nine_ms", {strVtnetctl + " apply" + strDesiredFile}, Adapters::NINE);
+    AddWriteMeasure("dsc_list_set_nine_ms", {strVtnetctl + " dsc set --list"}, Adapters::NINE, true);
     AddWriteMeasure("floor_write_nine_ms", {Quoted(programs.strMinimalWrite) + strNineAdapters}, Adapters::NINE);
     AddWriteMeasure("floor_apply_nine_ms", {Quoted(programs.strMinimalApply) + strNineAdapters}, Adapters::NINE);
     AddConsoleMeasure("set_unchanged_ms", strSet);
@@ -170,15 +171,16 @@ void Measures::AddConsoleMeasure(const char* pszSample, std::string strCommand, 
 
 // Commands that change all five values of every adapter: they start from
 // OTHER_VALUES and must leave BENCH_VALUES.
-void Measures::AddWriteMeasure(const char* pszSample, std::vector<std::string> commands, Adapters adapters)
+void Measures::AddWriteMeasure(const char* pszSample, std::vector<std::string> commands, Adapters adapters,
+                               bool bFileOnInput)
 {
-    m_measures.push_back({pszSample, [this, pszSample, commands, adapters](const Record& record) {
+    m_measures.push_back({pszSample, [this, pszSample, commands, adapters, bFileOnInput](const Record& record) {
                               PutValues(OTHER_VALUES);
                               if (adapters == Adapters::NINE)
                                   AddListedAdapters(OTHER_VALUES);
                               double dMs = 0;
                               for (const std::string& strCommand : commands)
-                                  dMs += TimeConsole(strCommand);
+                                  dMs += TimeConsole(strCommand, bFileOnInput);
                               record(pszSample, dMs);
                               ExpectValues(BENCH_VALUES);
                               if (adapters == Adapters::NINE) {
@@ -199,11 +201,20 @@ void Measures::AddExitPeakMeasure(const char* pszSample, std::string strCommand)
 }
 
 // From the start until the program has ended; it must succeed.
-double Measures::TimeConsole(const std::string& strCommand) const
+double Measures::TimeConsole(const std::string& strCommand, bool bFileOnInput) const
 {
-    Child child(strCommand, m_hNul);
+    HANDLE hInput = nullptr;
+    if (bFileOnInput) {
+        SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+        hInput = CreateFileA(m_strDesiredFile.c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, 0, nullptr);
+        if (hInput == INVALID_HANDLE_VALUE)
+            Fail("cannot open the desired state as input");
+    }
+    Child child(strCommand, m_hNul, 0, hInput);
     const DWORD dwExitCode = child.Wait();
     const double dMs = NowMs() - child.StartMs();
+    if (hInput != nullptr)
+        CloseHandle(hInput);
     if (dwExitCode != 0)
         Fail(("failed: " + strCommand).c_str());
     return dMs;

@@ -49,10 +49,12 @@ private:
     void AddDialogMeasures(const std::string& strCommand, const char* pszLoad, const char* pszPeak,
                            const char* pszApply);
     void AddConsoleMeasure(const char* pszSample, std::string strCommand, Adapters adapters = Adapters::ONE);
+    // bFileOnInput: the desired-state file is each command's standard input,
+    // as DSC hands a resource its instance.
     void AddWriteMeasure(const char* pszSample, std::vector<std::string> commands,
-                         Adapters adapters = Adapters::ONE);
+                         Adapters adapters = Adapters::ONE, bool bFileOnInput = false);
     void AddExitPeakMeasure(const char* pszSample, std::string strCommand);
-    double TimeConsole(const std::string& strCommand) const;
+    double TimeConsole(const std::string& strCommand, bool bFileOnInput = false) const;
 
     HANDLE m_hNul;
     // The desired-state file of apply and test, written once for the run.

@@ -60,6 +60,8 @@ RATIOS = [
     # writes is shown for reference and holds it to nothing.
     ("j", "apply, nine change, vs writes only", "vtnetctl apply FILE, nine adapters whose five values all change",
      "apply_nine_ms", "nine times open, five RegSetValueExA, close", "floor_write_nine_ms", None),
+    ("m", "dsc set --list vs apply", "vtnetctl dsc set --list, the document of j on standard input",
+     "dsc_list_set_nine_ms", "vtnetctl apply FILE as in j", "apply_nine_ms", 1.05),
     ("k", "test, nine unchanged", "vtnetctl test FILE, nine adapters already as described", "test_nine_ms",
      "nine times open, five RegQueryValueExA, close", "floor_read_nine_ms", 1.10),
 ]

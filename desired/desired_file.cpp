@@ -98,6 +98,11 @@ constexpr std::size_t UNKNOWN_MEMBER = ADAPTER_MEMBER + 1;
 // takes nothing from it.
 constexpr char SCHEMA_MEMBER[] = "$schema";
 
+// The properties a configuration engine adds to the instances it hands
+// over: an instance is read with them, whatever they hold, left out.
+constexpr const char* ENGINE_MEMBERS[] = {"_inDesiredState", "_restartRequired", "_metadata", "_name",
+                                          "_securityContext"};
+
 // What the next event must be.
 enum class Expect {
     Root,           // the root object
@@ -107,6 +112,7 @@ enum class Expect {
     Adapter,        // an adapter object or the array's end
     AdapterMember,  // a name in an adapter object or its end
     MemberValue,    // the value of the name just read
+    EngineValue,    // the value of one of the engine's members, passed over
     Nothing,        // the root has ended
 };
 
@@ -124,6 +130,14 @@ std::size_t MemberIndex(const char* pch, std::size_t nBytes)
         if (Spells(ParameterValueName(i), pch, nBytes))
             return i;
     return Spells("adapter", pch, nBytes) ? ADAPTER_MEMBER : UNKNOWN_MEMBER;
+}
+
+bool IsEngineMember(const char* pch, std::size_t nBytes)
+{
+    for (const char* pszMember : ENGINE_MEMBERS)
+        if (Spells(pszMember, pch, nBytes))
+            return true;
+    return false;
 }
 
 const char* MemberName(std::size_t nMember)
@@ -171,9 +185,10 @@ class DesiredFileHandler
     : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DesiredFileHandler> {
 public:
     // bInstance: the root is one adapter object, as a configuration engine
-    // hands over a single instance.
-    DesiredFileHandler(TextStream& stream, DesiredFile& file, FileError& error, bool bInstance)
-        : m_stream(stream), m_file(file), m_text(error), m_bInstance(bInstance),
+    // hands over a single instance. bFromEngine: the engine's own members
+    // are passed over, at the root and in each adapter.
+    DesiredFileHandler(TextStream& stream, DesiredFile& file, FileError& error, bool bInstance, bool bFromEngine)
+        : m_stream(stream), m_file(file), m_text(error), m_bInstance(bInstance), m_bFromEngine(bFromEngine),
           m_expect(bInstance ? Expect::Adapter : Expect::Root)
     {
     }
@@ -197,9 +212,11 @@ public:
     bool StartArray() { return Value(Found::Array, nullptr, 0); }
     bool Key(const char* pch, rapidjson::SizeType nBytes, bool);
     bool EndObject(rapidjson::SizeType);
-    // Only the array of adapters gets this far.
+    // Only the array of adapters and those in an engine's value get this far.
     bool EndArray(rapidjson::SizeType)
     {
+        if (m_expect == Expect::EngineValue)
+            return EndEngineNesting();
         m_expect = Expect::RootMember;
         return true;
     }
@@ -212,6 +229,10 @@ public:
 private:
     bool Value(Found found, const char* pch, std::size_t nBytes);
     bool MemberValue(Found found, const char* pch, std::size_t nBytes);
+    // Inside an engine member's value: its arrays and objects nest, and
+    // the member ends with its outermost value.
+    bool EngineValue(Found found);
+    bool EndEngineNesting();
     bool Given(std::size_t nMember);
     // "1" to "9" or 1 to 9, and in a file also "*".
     bool NamesAdapter(Found found, const char* pch, std::size_t nBytes) const
@@ -238,7 +259,10 @@ private:
     DesiredFile& m_file;
     ErrorText m_text;
     bool m_bInstance;
+    bool m_bFromEngine;
     Expect m_expect;
+    Expect m_afterEngineValue = Expect::Nothing;  // where the engine member stands
+    std::size_t m_nEngineNesting = 0;
     bool m_bAdaptersGiven = false;
     bool m_bSchemaGiven = false;
     std::size_t m_nMember = 0;  // while Expect::MemberValue
@@ -273,10 +297,28 @@ bool DesiredFileHandler::Value(Found found, const char* pch, std::size_t nBytes)
         m_file.adapters[m_file.nAdapters++] = DesiredAdapter{};
         m_expect = Expect::AdapterMember;
         return true;
+    case Expect::EngineValue:
+        return EngineValue(found);
     default:
         // Expect::MemberValue: in the other states rapidjson sends a name or an end.
         return MemberValue(found, pch, nBytes);
     }
+}
+
+bool DesiredFileHandler::EngineValue(Found found)
+{
+    if (found == Found::Object || found == Found::Array)
+        ++m_nEngineNesting;
+    else if (m_nEngineNesting == 0)
+        m_expect = m_afterEngineValue;
+    return true;
+}
+
+bool DesiredFileHandler::EndEngineNesting()
+{
+    if (--m_nEngineNesting == 0)
+        m_expect = m_afterEngineValue;
+    return true;
 }
 
 bool DesiredFileHandler::MemberValue(Found found, const char* pch, std::size_t nBytes)
@@ -315,6 +357,13 @@ bool DesiredFileHandler::MemberValue(Found found, const char* pch, std::size_t n
 
 bool DesiredFileHandler::Key(const char* pch, rapidjson::SizeType nBytes, bool)
 {
+    if (m_expect == Expect::EngineValue)
+        return true;
+    if (m_bFromEngine && IsEngineMember(pch, nBytes)) {
+        m_afterEngineValue = m_expect;
+        m_expect = Expect::EngineValue;
+        return true;
+    }
     if (m_expect == Expect::RootMember) {
         if (Spells(SCHEMA_MEMBER, pch, nBytes)) {
             if (m_bSchemaGiven)
@@ -352,6 +401,8 @@ bool DesiredFileHandler::Given(std::size_t nMember)
 
 bool DesiredFileHandler::EndObject(rapidjson::SizeType)
 {
+    if (m_expect == Expect::EngineValue)
+        return EndEngineNesting();
     if (m_expect == Expect::RootMember) {
         if (!m_bAdaptersGiven)
             return Fail("the member \"adapters\"").Text(", found the end of the object"), false;
@@ -495,7 +546,8 @@ ErrorText& DesiredFileHandler::FoundByte(std::size_t nOffset)
     return m_text.Byte(static_cast<unsigned char>(ch));
 }
 
-bool Parse(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError, bool bInstance)
+bool Parse(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError, bool bInstance,
+           bool bFromEngine)
 {
     if (nBytes > DESIRED_FILE_MAX_BYTES) {
         ErrorText(*pError)
@@ -512,7 +564,7 @@ bool Parse(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pEr
 
     pFile->nAdapters = 0;
     TextStream stream(pchText, nBytes);
-    DesiredFileHandler handler(stream, *pFile, *pError, bInstance);
+    DesiredFileHandler handler(stream, *pFile, *pError, bInstance, bFromEngine);
     rapidjson::Reader reader;
     const rapidjson::ParseResult result = reader.Parse<PARSE_FLAGS>(stream, handler);
     if (result.IsError()) {
@@ -528,10 +580,15 @@ bool Parse(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pEr
 
 bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError)
 {
-    return Parse(pchText, nBytes, pFile, pError, false);
+    return Parse(pchText, nBytes, pFile, pError, false, false);
 }
 
 bool ParseDesiredInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError)
 {
-    return Parse(pchText, nBytes, pFile, pError, true);
+    return Parse(pchText, nBytes, pFile, pError, true, true);
+}
+
+bool ParseDesiredDocumentInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError)
+{
+    return Parse(pchText, nBytes, pFile, pError, false, true);
 }

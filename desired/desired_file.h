@@ -74,7 +74,15 @@ bool ParseDesiredFile(char* pchText, std::size_t nBytes, DesiredFile* pFile, Fil
 
 // The same for one adapter object at the root, such as {"adapter": "2",
 // "MTUSize": 9000}: on success *pFile holds that one adapter, never "*",
-// which names no instance. Paths in messages name the member alone.
+// which names no instance. Paths in messages name the member alone. The
+// members a configuration engine adds to an instance (_inDesiredState,
+// _restartRequired, _metadata, _name, _securityContext) are passed over,
+// whatever they hold.
 bool ParseDesiredInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
+
+// A whole file handed over by a configuration engine as one instance: as
+// ParseDesiredFile, the engine's members passed over at the root and in
+// each adapter.
+bool ParseDesiredDocumentInstance(char* pchText, std::size_t nBytes, DesiredFile* pFile, FileError* pError);
 
 #endif

@@ -6,6 +6,9 @@
 // inside its text; written back as JSON, in UTF-8 and as UTF-16 in either
 // byte order, it parses to the same model. Bytes that are UTF-8 get the same
 // verdict on the same line as UTF-16, their columns counting characters.
+// Read as a document an engine hands over, the bytes give the file's model
+// wherever the file is accepted, and an accepted document's model is a file
+// of its own: the engine's members are passed over and nothing else.
 
 #include <algorithm>
 #include <cstdint>
@@ -111,6 +114,7 @@ bool Utf16Form(const std::string& strText, bool bBigEndian, std::string* pstrUni
 char g_acRoom[DESIRED_TEXT_ROOM];
 char g_acAgainRoom[DESIRED_TEXT_ROOM];
 char g_acWideRoom[DESIRED_TEXT_ROOM];
+char g_acEngineRoom[DESIRED_TEXT_ROOM];
 
 // A file parsed from an allocation of its exact size, and its verdict.
 struct Parse {
@@ -120,11 +124,11 @@ struct Parse {
     FileError error;
     bool bParsed;
 
-    Parse(const char* pch, std::size_t nBytes, char* pchTextRoom)
+    Parse(const char* pch, std::size_t nBytes, char* pchTextRoom, DesiredParser parser = ParseDesiredFile)
         : pBytes(new char[nBytes]), pchRoom(pchTextRoom)
     {
         std::memcpy(pBytes.get(), pch, nBytes);
-        bParsed = ParseFileBytes(pBytes.get(), nBytes, pchRoom, ParseDesiredFile, &file, &error);
+        bParsed = ParseFileBytes(pBytes.get(), nBytes, pchRoom, parser, &file, &error);
     }
 
     // Whether the text points into the file's bytes or the room.
@@ -188,6 +192,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
             const Parse wide(strUnits.data(), strUnits.size(), g_acWideRoom);
             FUZZ_REQUIRE(wide.bParsed && SameFile(wide.file, file));
         }
+    }
+
+    const Parse engine(pchData, nSize, g_acEngineRoom, ParseDesiredDocumentInstance);
+    if (parse.bParsed)
+        FUZZ_REQUIRE(engine.bParsed && SameFile(engine.file, parse.file));
+    if (engine.bParsed) {
+        const std::string strFile = WrittenBack(engine.file);
+        const Parse asFile(strFile.data(), strFile.size(), g_acAgainRoom);
+        FUZZ_REQUIRE(asFile.bParsed && SameFile(asFile.file, engine.file));
     }
 
     // The same text as UTF-16, its UTF-8 mark, if any, become UTF-16's.

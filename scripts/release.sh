@@ -55,6 +55,7 @@ for preset in win64 win32; do
     rm -rf "$stage"
     mkdir -p "$stage"
     cp "$build/ui/vtnetcfg.exe" "$build/console/vtnetctl.exe" "$build/console/vtnetctl.dsc.resource.json" \
+        "$build/console/vtnetctl.adapter-list.dsc.resource.json" \
         "$build/console/vtnetctl.desired-state.schema.json" "$stage/"
     [ $# = 0 ] ||
         ./scripts/sign.sh "$@" --name "$product_name" "$stage/vtnetcfg.exe" "$stage/vtnetctl.exe"

@@ -99,6 +99,12 @@ public:
         return true;
     }
 
+    bool List(const char*, const char*)
+    {
+        m_line.bDscList = true;
+        return true;
+    }
+
     bool ComputerOption(const char* pszArg, const char* pszValue)
     {
         return Computer(pszArg, IsComputerPrefix(pszValue) ? pszValue + 2 : pszValue);
@@ -366,6 +372,7 @@ constexpr OptionSpec OPTIONS[] = {
     {{"--as", "/as"}, OPTION_AS, true, &Parser::ExportAs},
     {{"--wait", "/wait"}, OPTION_WAIT, true, &Parser::Wait},
     {{"--out", "/out"}, OPTION_OUT, true, &Parser::Out},
+    {{"--list", "/list"}, OPTION_LIST, false, &Parser::List},
     {{HELP_FORMS[0], HELP_FORMS[1], HELP_FORMS[2], HELP_FORMS[3], HELP_FORMS[4]}, 0, false, &Parser::Help},
 };
 

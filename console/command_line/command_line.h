@@ -27,6 +27,7 @@ enum CommandOption : unsigned {
     OPTION_OPERATION = 1u << 9,    // OPERATION, one of DSC_OPERATIONS
     OPTION_WAIT = 1u << 10,        // --wait SECONDS: the command changes values, holding the change lock
     OPTION_OUT = 1u << 11,         // --out FILE
+    OPTION_LIST = 1u << 13,        // --list: the DSC resource of every adapter in one instance
     // One FILE or NAME=VALUE..., never both: OPTION_FILE and
     // OPTION_ASSIGNMENTS, each needed only without the other.
     OPTION_FILE_OR_ASSIGNMENTS = OPTION_FILE | OPTION_ASSIGNMENTS | 1u << 12,
@@ -56,10 +57,14 @@ struct CommandSpec {
     int (*pfnRun)(const CommandLine& line, CommandSession& session);
 };
 
-// The operations of the DSC resource, by the names its manifest runs them with.
+// The operations of the DSC resources, by the names their manifests run
+// them with: of the adapter type, and of the adapter list type (--list).
+// An operation that changes values holds the change lock but for --what-if.
 struct DscOperationSpec {
     const char* pszName;
     int (*pfnRun)(const CommandLine& line, CommandSession& session);
+    int (*pfnRunList)(const CommandLine& line, CommandSession& session);
+    bool bChanges;
 };
 constexpr std::size_t DSC_OPERATION_COUNT = 5;
 extern const DscOperationSpec DSC_OPERATIONS[DSC_OPERATION_COUNT];
@@ -70,6 +75,7 @@ struct CommandLine {
     bool bVersion = false;
     bool bJson = false;
     bool bWhatIf = false;
+    bool bDscList = false;
     char cAdapter = '\0';               // NUL: the adapter "Bind" names
     const char* pszComputer = nullptr;  // nullptr: this computer
     char cExportAs = '\0';              // NUL: the adapter's own key

@@ -1,6 +1,7 @@
 #include "console/command_line/command_session.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "console/command_line/exit_codes.h"
 #include "console/forms/json_writer.h"
@@ -11,13 +12,20 @@ namespace {
 constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
 constexpr const char* FOLDER_TEXT = "a folder, not a file";
 
+// The levels by their names, numbered as DscLevel.
+constexpr const char* DSC_LEVEL_NAMES[] = {"error", "warn", "info", "debug", "trace"};
+constexpr std::size_t DSC_LEVEL_COUNT = sizeof DSC_LEVEL_NAMES / sizeof DSC_LEVEL_NAMES[0];
+constexpr const char* DSC_TRACE_VARIABLE = "DSC_TRACE_LEVEL";
+// Room for the longest level's name; a longer value names none.
+constexpr std::size_t DSC_LEVEL_NAME_SIZE = 8;
+
 }  // namespace
 
 CommandSession::~CommandSession()
 {
     if (m_bDscErrors) {
         err.Flush();
-        WriteDscLine("error", m_pchDscErrors, m_nDscErrors);
+        WriteDscLine(DscLevel::Error, m_pchDscErrors, m_nDscErrors);
     }
     std::free(m_pchDscErrors);
 }
@@ -26,6 +34,15 @@ void CommandSession::WriteErrorsAsDscJson()
 {
     err.Divert(*this);
     m_bDscErrors = true;
+    char acLevel[DSC_LEVEL_NAME_SIZE];
+    if (!platform.ReadEnvironment(DSC_TRACE_VARIABLE, acLevel, sizeof acLevel))
+        return;
+    // The engine's names, in any case, as it reads them itself.
+    for (char* pch = acLevel; *pch != '\0'; ++pch)
+        *pch = *pch >= 'A' && *pch <= 'Z' ? static_cast<char>(*pch - 'A' + 'a') : *pch;
+    for (std::size_t n = 0; n < DSC_LEVEL_COUNT; ++n)
+        if (std::strcmp(acLevel, DSC_LEVEL_NAMES[n]) == 0)
+            m_dscTraced = static_cast<DscLevel>(n);
 }
 
 uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
@@ -44,15 +61,15 @@ uint32_t CommandSession::Take(TextEncoding, const char* pch, std::size_t nBytes)
     return RESULT_SUCCESS;
 }
 
-void CommandSession::WriteDscLine(const char* pszLevel, const char* pch, std::size_t nBytes)
+void CommandSession::WriteDscLine(DscLevel level, const char* pch, std::size_t nBytes)
 {
-    if (nBytes == 0)
+    if (nBytes == 0 || !TracesDsc(level))
         return;
     while (nBytes > 0 && pch[nBytes - 1] == ' ')
         --nBytes;
     Writer line(platform, OutputStream::Err);
     JsonWriter json(line, platform);
-    json.BeginObject().Key(pszLevel).String(pch, nBytes).EndObject().End();
+    json.BeginObject().Key(DSC_LEVEL_NAMES[static_cast<std::size_t>(level)]).String(pch, nBytes).EndObject().End();
 }
 
 Writer& CommandSession::Error()
@@ -79,7 +96,7 @@ Writer& CommandSession::Notice()
     return m_bDscErrors ? err : err.Text(ERROR_LINE_START);
 }
 
-void CommandSession::EndNotice()
+void CommandSession::EndNotice(DscLevel level)
 {
     if (!m_bDscErrors) {
         err.Line().Flush();
@@ -87,7 +104,7 @@ void CommandSession::EndNotice()
     }
     // Its own line now, not part of the error line written at the end.
     err.Flush();
-    WriteDscLine("warn", m_pchDscErrors + m_nNoticeStart, m_nDscErrors - m_nNoticeStart);
+    WriteDscLine(level, m_pchDscErrors + m_nNoticeStart, m_nDscErrors - m_nNoticeStart);
     m_nDscErrors = m_nNoticeStart;
 }
 

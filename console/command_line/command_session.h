@@ -10,9 +10,14 @@
 #include "registry/driver_layout.h"
 #include "registry/registry_access.h"
 
+// The levels of DSC's lines on standard error, most severe first, as the
+// engine names them in their one member and in DSC_TRACE_LEVEL.
+enum class DscLevel { Error, Warn, Info, Debug, Trace };
+
 // One run of the tool: its output streams, and the registry it works on
-// once connected. Its errors are the tool's text lines, or DSC's JSON line:
-// the lines gathered as the engine shows them, one text joined by spaces.
+// once connected. Its errors are the tool's text lines, or DSC's JSON lines:
+// what is written to err gathered as the engine shows it, one text joined
+// by spaces, and written as a line of its level.
 class CommandSession final : private TextSink {
 public:
     explicit CommandSession(ConsolePlatform& platform)
@@ -22,9 +27,14 @@ public:
     // Writes DSC's error line, if the errors take that form.
     ~CommandSession();
 
-    // The errors from here on are written as DSC's one JSON line, when the
-    // session ends.
+    // The errors from here on are written as DSC's one JSON line,
+    // {"error": "..."}, when the session ends. Lines of the levels that
+    // DSC_TRACE_LEVEL names, and of those above it, are written; of warn
+    // and above when it is not set, as the engine's own default.
     void WriteErrorsAsDscJson();
+    // Whether DSC's lines of the level are written: the text of a line may
+    // be left unmade when not.
+    bool TracesDsc(DscLevel level) const { return level <= m_dscTraced; }
 
     // Starts an error line: with the program's name, in text lines.
     Writer& Error();
@@ -32,11 +42,12 @@ public:
     // hint, if any.
     void EndWithCode(uint32_t lCode, const char* pszHint = nullptr);
 
-    // Starts a line that tells what the run meets on its way, such as a wait:
-    // a text line, or DSC's JSON line {"warn": "..."}, which the engine shows
-    // while the run goes on. EndNotice writes it out at once.
+    // Starts a line that tells what the run meets on its way, such as a wait,
+    // or what it did: a text line, or DSC's JSON line of the level,
+    // {"warn": "..."} say, which the engine shows while the run goes on.
+    // EndNotice writes it out at once, under DSC when its level is traced.
     Writer& Notice();
-    void EndNotice();
+    void EndNotice(DscLevel level = DscLevel::Warn);
 
     ConsolePlatform& platform;
     Writer out;
@@ -49,10 +60,12 @@ public:
 
 private:
     uint32_t Take(TextEncoding encoding, const char* pch, std::size_t nBytes) override;
-    // DSC's JSON line {"<pszLevel>": "<the text, without trailing blanks>"}.
-    void WriteDscLine(const char* pszLevel, const char* pch, std::size_t nBytes);
+    // DSC's JSON line {"<level>": "<the text, without trailing blanks>"},
+    // when the level is traced.
+    void WriteDscLine(DscLevel level, const char* pch, std::size_t nBytes);
 
     bool m_bDscErrors = false;
+    DscLevel m_dscTraced = DscLevel::Warn;
     std::size_t m_nNoticeStart = 0;  // where the notice's text starts among the gathered bytes
     char* m_pchDscErrors = nullptr;
     std::size_t m_nDscErrors = 0;

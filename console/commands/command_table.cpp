@@ -34,8 +34,9 @@ constexpr CommandSpec COMMANDS[] = {
     {"apply", OPTION_FILE | OPTION_WHAT_IF | OPTION_COMPUTER | OPTION_JSON | OPTION_WAIT,
      "FILE [--what-if] [--computer NAME] [--json] [--wait SECONDS]",
      "checks every adapter's set in FILE, then writes what differs, all or nothing", RunApplyCommand},
-    {"dsc", OPTION_OPERATION, "get | test | set | whatif | export",
-     "the DSC v3 resource Vantrel.VTR41NET/Adapter: one instance as JSON on standard input",
+    {"dsc", OPTION_OPERATION | OPTION_WHAT_IF | OPTION_LIST, "get | test | set [--what-if] | export [--list]",
+     "the DSC v3 resources Vantrel.VTR41NET/Adapter and, with --list, AdapterList: one instance as JSON on "
+     "standard input",
      RunDscCommand},
 };
 constexpr std::size_t COMMAND_COUNT = sizeof COMMANDS / sizeof COMMANDS[0];
@@ -64,7 +65,9 @@ constexpr OptionHelp OPTION_HELP[] = {
     {OPTION_ADAPTERS, "-N...", "the adapters 1 to 9 by their characters (-1 -2); without any, every "
                                "adapter from 1 to 9 whose key is there."},
     {OPTION_OPERATION, "OPERATION", "as the resource's manifest, vtnetctl.dsc.resource.json, runs it: the "
-                                    "instance in, JSON Lines out, errors as one JSON line on standard error."},
+                                    "instance in, JSON Lines out, DSC's JSON lines on standard error."},
+    {OPTION_LIST, "--list", "the resource of every adapter, vtnetctl.adapter-list.dsc.resource.json: the "
+                            "instance is a desired-state file's document. /list"},
     {OPTION_FILE, "FILE", "the desired state: JSON, {\"adapters\": [{\"adapter\": \"1\", \"MTUSize\": 9000, ...}]}; "
                           "adapter \"*\" is every adapter there is, its values filling in what an adapter's own "
                           "entry leaves out; a value left out of both keeps its value (check: takes its default); "

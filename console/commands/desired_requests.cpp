@@ -42,22 +42,33 @@ int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
             .Text(line.pCommand->pszName).Text(" -").Text(CONSOLE_INPUT_END).Line();
         return EXIT_USAGE;
     }
-    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile);
+    return Read(session, line.pszFile, line.pwszFile, ParseDesiredFile, false);
 }
 
 int DesiredRequests::LoadInstance(CommandSession& session)
 {
     m_bInstance = true;
+    return ReadStandardInput(session, ParseDesiredInstance, false);
+}
+
+int DesiredRequests::LoadDocumentInstance(CommandSession& session, bool bNoneAllowed)
+{
+    return ReadStandardInput(session, ParseDesiredDocumentInstance, bNoneAllowed);
+}
+
+int DesiredRequests::ReadStandardInput(CommandSession& session, DesiredParser parse, bool bNoneAllowed)
+{
     if (session.platform.InputIsConsole()) {
         RefuseConsoleInput(session, "the instance").Text(", as DSC does").Text(CONSOLE_INPUT_END).Line();
         return EXIT_USAGE;
     }
-    return Read(session, "the instance", u"-", ParseDesiredInstance);
+    return Read(session, "the instance", u"-", parse, bNoneAllowed);
 }
 
 int DesiredRequests::Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath,
-                          DesiredParser parse)
+                          DesiredParser parse, bool bNoneAllowed)
 {
+    m_pszInput = pszFile;
     // The file as read, then room for its text when it is UTF-16.
     m_pchText = static_cast<char*>(std::malloc(DESIRED_FILE_READ_SIZE + DESIRED_TEXT_ROOM));
     if (m_pchText == nullptr) {
@@ -81,7 +92,7 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
         return EXIT_USAGE;
     }
     // An empty list would be in the desired state whatever the adapters hold.
-    if (m_file.nAdapters == 0) {
+    if (m_file.nAdapters == 0 && !bNoneAllowed) {
         session.Error().Text(pszFile).Text(": names no adapter (a desired-state file names 1 to 9); "
                                            "nothing was read or written").Line();
         return EXIT_USAGE;
@@ -146,7 +157,7 @@ int DesiredRequests::ReadStates(CommandSession& session, const CommandLine& line
     RegPath acFirst;
     CopyPathTemplate(acFirst);
     PutAdapterChar(acFirst, DesiredAdapterAt(0));
-    session.Error().Text(line.pszFile).Text(" names every adapter (\"*\") and no other, and ");
+    session.Error().Text(m_pszInput).Text(" names every adapter (\"*\") and no other, and ");
     session.err.Text(line.pszComputer != nullptr ? line.pszComputer : "this computer").Text(" has none (no key ");
     WriteKeyName(session.err, acFirst);
     session.err.Text(", nor for adapters 2 to 9); nothing was written");

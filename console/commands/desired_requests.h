@@ -24,6 +24,10 @@ public:
     // The same for one instance, an adapter object, on standard input.
     int LoadInstance(CommandSession& session);
 
+    // The same for a whole file as one instance on standard input, the
+    // document {"adapters": [...]}; with bNoneAllowed it may name no adapter.
+    int LoadDocumentInstance(CommandSession& session, bool bNoneAllowed);
+
     // Reads the adapters of the file with the access given, each with its
     // request, as StartAdapterStates and ReadAdapterStates find them. Returns
     // EXIT_OK, or reports what could not be read, and a file of "*" alone on
@@ -38,10 +42,14 @@ public:
 
 private:
     // pszFile names the input in messages; pwszPath opens it.
-    int Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath, DesiredParser parse);
+    int Read(CommandSession& session, const char* pszFile, const char16_t* pwszPath, DesiredParser parse,
+             bool bNoneAllowed);
+    // Standard input, which must not be a console.
+    int ReadStandardInput(CommandSession& session, DesiredParser parse, bool bNoneAllowed);
     int ConvertName(CommandSession& session, const char* pszFile, std::size_t n);
 
     bool m_bInstance = false;
+    const char* m_pszInput = nullptr;  // the input as messages name it
     char* m_pchText = nullptr;
     DesiredFile m_file = {};
     ValueRequest m_requests[DESIRED_ENTRY_MAX];

@@ -1,11 +1,14 @@
 // dsc: vtnetctl as a DSC v3 command resource. Each operation reads one
 // instance, an adapter object, as JSON on standard input and prints JSON
 // Lines; a failure prints nothing on standard output and one JSON line,
-// {"error": "..."}, on standard error, which the engine shows.
+// {"error": "..."}, on standard error, which the engine shows. Warnings and
+// what set wrote are lines of their own levels there.
 #include "console/command_line/exit_codes.h"
 #include "console/commands/adapter_reads.h"
 #include "console/commands/commands.h"
 #include "console/commands/desired_requests.h"
+#include "console/commands/dsc_lines.h"
+#include "console/commands/dsc_list.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"
@@ -40,26 +43,17 @@ int ReadAndPlan(CommandSession& session, const CommandLine& line, DesiredRequest
                                 " Nothing was written.");
 }
 
-// The names of the values the plan writes, as the second line of test, set
-// and what-if.
-void WriteChangedNames(CommandSession& session, const ChangePlan& plan)
-{
-    JsonWriter json(session.out, session.platform);
-    json.BeginArray();
-    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
-        if (plan.abWrite[i])
-            json.String(ParameterValueName(i));
-    json.EndArray().End();
-}
-
 // One line: the instance as the adapter holds it, a value it cannot give
-// exactly left out.
+// exactly left out, with a warning line for each.
 void WriteStoredInstance(CommandSession& session, const AdapterState& state)
 {
-    JsonWriter json(session.out, session.platform);
-    json.BeginObject();
-    WriteStoredInstanceJson(json, state.cAdapter, state.stored);
-    json.EndObject().End();
+    {
+        JsonWriter json(session.out, session.platform);
+        json.BeginObject();
+        WriteStoredInstanceJson(json, state.cAdapter, state.stored);
+        json.EndObject().End();
+    }
+    WriteLeftOutLines(session, state);
 }
 
 void CloseStates(CommandSession& session, AdapterStates* pStates)
@@ -108,15 +102,14 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
         WriteInstanceJson(json, state.cAdapter, state.desired.set);
     if (mode == DscMode::Test)
         json.Key("_inDesiredState").Bool(state.plan.nWrites == 0);
-    if (mode != DscMode::Test && state.plan.nWrites != 0) {
-        // The driver reads its parameters when it starts.
-        char acComputer[COMPUTER_NAME_SIZE];
-        session.platform.ComputerName(acComputer);
-        json.Key("_restartRequired").BeginArray().BeginObject().Key("system").String(acComputer);
-        json.EndObject().EndArray();
-    }
+    if (mode != DscMode::Test && state.plan.nWrites != 0)
+        WriteRestartRequiredJson(session, json);
+    if (mode == DscMode::WhatIf)
+        WriteWhatIfMetadataJson(session, json, &state, 1);
     json.EndObject().End();
-    WriteChangedNames(session, state.plan);
+    WritePlannedNamesLine(session, state.plan);
+    if (mode == DscMode::Set)
+        WriteWrittenLines(session, &state, 1);
     // The engine takes any exit but 0 for a failed test, and shows a warning.
     if (state.refusal == Refusal::ByStored) {
         WriteDriftText(session.Notice().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
@@ -130,11 +123,13 @@ int DscTest(const CommandLine& line, CommandSession& session)
     return RunDscState(line, session, DscMode::Test);
 }
 
+// set with the manifest's whatIfArg, --what-if, is what-if.
 int DscSet(const CommandLine& line, CommandSession& session)
 {
-    return RunDscState(line, session, DscMode::Set);
+    return RunDscState(line, session, line.bWhatIf ? DscMode::WhatIf : DscMode::Set);
 }
 
+// For engines before what-if through set, which run the manifest's whatIf.
 int DscWhatIf(const CommandLine& line, CommandSession& session)
 {
     return RunDscState(line, session, DscMode::WhatIf);
@@ -155,13 +150,23 @@ int DscExport(const CommandLine& line, CommandSession& session)
 }  // namespace
 
 const DscOperationSpec DSC_OPERATIONS[DSC_OPERATION_COUNT] = {
-    {"get", DscGet}, {"test", DscTest}, {"set", DscSet}, {"whatif", DscWhatIf}, {"export", DscExport},
+    {"get", DscGet, DscListGet, false},
+    {"test", DscTest, DscListTest, false},
+    {"set", DscSet, DscListSet, true},
+    {"whatif", DscWhatIf, DscListWhatIf, false},
+    {"export", DscExport, DscListExport, false},
 };
 
 int RunDscCommand(const CommandLine& line, CommandSession& session)
 {
     session.WriteErrorsAsDscJson();
-    const CommandRun pfnRun = line.pDscOperation->pfnRun;
+    const DscOperationSpec& operation = *line.pDscOperation;
+    if (line.bWhatIf && !operation.bChanges) {
+        session.Error().Text("--what-if is set's; ").Text(operation.pszName).Text(" writes nothing anyway").Line();
+        return EXIT_USAGE;
+    }
+    const CommandRun pfnRun = line.bDscList ? operation.pfnRunList : operation.pfnRun;
     // set waits for the change lock as long as the other changing commands do by default.
-    return pfnRun == DscSet ? RunHoldingChangeLock(session, line, pfnRun) : pfnRun(line, session);
+    const bool bChanges = operation.bChanges && !line.bWhatIf;
+    return bChanges ? RunHoldingChangeLock(session, line, pfnRun) : pfnRun(line, session);
 }

@@ -4,6 +4,7 @@
 #include "console/commands/adapter_reads.h"
 #include "console/commands/commands.h"
 #include "console/commands/desired_requests.h"
+#include "console/commands/desired_states.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"
@@ -40,13 +41,7 @@ void WriteStatesText(CommandSession& session, const AdapterStates& states, bool 
             if (!state.plan.abWrite[i])
                 continue;
             out.Text("  ").Text(ParameterValueName(i)).Column(COLUMN_CHANGE);
-            if (StoresAbsentDefault(state, i)) {
-                WriteAbsentText(out, i);
-            } else {
-                WriteStoredValueText(out, state.stored, state.plan, i);
-                out.Text(" -> ");
-                WriteValueText(out, state.desired.set, i);
-            }
+            WriteValueChangeText(out, state, i);
             out.Line();
         }
         if (state.refusal == Refusal::ByStored)
@@ -104,13 +99,42 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
     int nExit = requests.Load(session, line);
     if (nExit != EXIT_OK)
         return nExit;
-    nExit = ConnectRegistry(session, line);
+    AdapterStates states;
+    nExit = EnforceDesiredStates(session, line, requests, bApply, &states);
+    if (nExit != EXIT_OK)
+        return nExit;
+    const bool bWrites = bApply && !line.bWhatIf;
+    if (line.bJson)
+        WriteStatesJson(session, line, states, !bWrites);
+    else
+        WriteStatesText(session, states, !bWrites);
+    std::size_t nAdapters = 0;
+    return bApply || PlannedWrites(states, &nAdapters) == 0 ? EXIT_OK : EXIT_DIFFERS;
+}
+
+}  // namespace
+
+void WriteValueChangeText(Writer& out, const AdapterState& state, std::size_t i)
+{
+    if (StoresAbsentDefault(state, i)) {
+        WriteAbsentText(out, i);
+        return;
+    }
+    WriteStoredValueText(out, state.stored, state.plan, i);
+    out.Text(" -> ");
+    WriteValueText(out, state.desired.set, i);
+}
+
+int EnforceDesiredStates(CommandSession& session, const CommandLine& line, const DesiredRequests& requests,
+                         bool bApply, AdapterStates* pStates)
+{
+    int nExit = ConnectRegistry(session, line);
     if (nExit != EXIT_OK)
         return nExit;
     RegistryAccess& registry = *session.pRegistry;
     const bool bWrites = bApply && !line.bWhatIf;
     const KeyAccess access = bWrites ? KeyAccess::QueryAndSet : KeyAccess::Query;
-    AdapterStates states;
+    AdapterStates& states = *pStates;
     nExit = requests.ReadStates(session, line, access, &states);
     if (nExit != EXIT_OK) {
         CloseAdapterStates(registry, &states);
@@ -124,8 +148,6 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
         return ReportRefusedAdapter(session, line, states.adapters[nRefused],
                                     RequestForm::FileEntry, " Nothing was written on any adapter.");
     }
-    std::size_t nAdapters = 0;
-    const bool bDiffers = PlannedWrites(states, &nAdapters) != 0;
     const std::size_t nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
     CloseAdapterStates(registry, &states);
     if (bWrites) {
@@ -136,14 +158,8 @@ int RunDesiredState(const CommandLine& line, CommandSession& session, bool bAppl
         if (nExit != EXIT_OK)
             return nExit;
     }
-    if (line.bJson)
-        WriteStatesJson(session, line, states, !bWrites);
-    else
-        WriteStatesText(session, states, !bWrites);
-    return bApply || !bDiffers ? EXIT_OK : EXIT_DIFFERS;
+    return EXIT_OK;
 }
-
-}  // namespace
 
 int RunTestCommand(const CommandLine& line, CommandSession& session)
 {

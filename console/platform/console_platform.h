@@ -87,6 +87,10 @@ public:
     // Whether standard input is a console window, which nothing was piped into.
     virtual bool InputIsConsole() = 0;
 
+    // The environment variable's value into pch; false when it is not set
+    // or does not fit nCapacity with its terminator.
+    virtual bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) = 0;
+
     // Takes the machine-wide lock that keeps this tool's changes apart,
     // waiting up to lSeconds while another run holds it (0: not waiting at
     // all). No process without administrators' rights can hold it.

@@ -279,6 +279,12 @@ bool Win32ConsolePlatform::InputIsConsole()
     return GetFileType(hInput) == FILE_TYPE_CHAR && GetConsoleMode(hInput, &dwMode);
 }
 
+bool Win32ConsolePlatform::ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity)
+{
+    const DWORD dwLength = GetEnvironmentVariableA(pszName, pch, static_cast<DWORD>(nCapacity));
+    return dwLength != 0 && dwLength < nCapacity;
+}
+
 namespace {
 
 // The temporary file's name, beside the output file so that the move that

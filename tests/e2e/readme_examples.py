@@ -338,30 +338,43 @@ class AnsibleTask(DemoRegistryTest):
 
 
 class DscResource(unittest.TestCase):
-    """The README's lines for the DSC resource: each instance piped in is run
-    as the manifest beside the exe runs that operation, in order, on the demo
-    registry, and what the README prints after it is what vtnetctl gives,
-    in the names the engine wraps it in: get's state is actualState, the
-    first line of test and set the state, with _inDesiredState, the second
-    the differing or changed names."""
+    """The README's lines for the DSC resources: each instance piped in is run
+    as the manifest beside the exe runs that operation of its type, in order,
+    on the demo registry, with the arguments as the engine makes them outside
+    what-if, and what the README prints after it is what vtnetctl gives, in
+    the names the engine wraps it in: get's state is actualState (of the
+    list, the adapters it names, in order), the first line of test and set
+    the state, with _inDesiredState, the second the differing or changed
+    names."""
 
-    LINE = re.compile(r"^'(\{.*\})' \| dsc resource (get|test|set) -r Vantrel\.VTR41NET/Adapter\n# (.*)$", re.M)
+    LINE = re.compile(r"^'(\{.*\})' \| dsc resource (get|test|set) -r Vantrel\.VTR41NET/(Adapter|AdapterList)\n# (.*)$",
+                      re.M)
+    MANIFESTS = {"Adapter": "vtnetctl.dsc.resource.json", "AdapterList": "vtnetctl.adapter-list.dsc.resource.json"}
 
     def test_each_operation_prints_what_the_readme_shows(self):
         load_demo_registry()
         folder = os.path.dirname(VTNETCTL)
-        with open(os.path.join(folder, "vtnetctl.dsc.resource.json"), encoding="utf-8") as f:
-            manifest = json.load(f)
+        manifests = {}
+        for resource_type, name in self.MANIFESTS.items():
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                manifests[resource_type] = json.load(f)
         examples = self.LINE.findall(fenced_block("dsc-resource"))
-        self.assertEqual([operation for _, operation, _ in examples], ["get", "test", "set"])
+        self.assertEqual([(resource_type, operation) for _, operation, resource_type, _ in examples],
+                         [("Adapter", "get"), ("Adapter", "test"), ("Adapter", "set"), ("AdapterList", "get")])
         computer = wine("cmd", "/c", "echo %COMPUTERNAME%").stdout.decode().strip()
-        for instance, operation, shown in examples:
-            with self.subTest(operation):
-                command = manifest[operation]
-                result = subprocess.run([WINE_RUN, command["executable"] + ".exe", *command["args"]], cwd=folder,
+        for instance, operation, resource_type, shown in examples:
+            with self.subTest(resource_type + " " + operation):
+                command = manifests[resource_type][operation]
+                # process_set_delete_args: whatIfArg is given only for what-if.
+                args = [arg for arg in command["args"] if isinstance(arg, str)]
+                result = subprocess.run([WINE_RUN, command["executable"] + ".exe", *args], cwd=folder,
                                         env=WINE_ENV, input=instance.encode(), capture_output=True, timeout=120)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 lines = [json.loads(line) for line in result.stdout.decode().splitlines()]
+                if resource_type == "AdapterList":
+                    self.assertEqual([adapter["adapter"] for adapter in lines[0]["adapters"]],
+                                     re.findall(r'"adapter":"(\w)"', shown))
+                    continue
                 if operation == "get":
                     self.assertEqual(lines, [json.loads(shown)["actualState"]])
                     continue

@@ -1,10 +1,14 @@
 #!/usr/bin/env node
-// vtnetctl as a DSC v3 resource, run under Wine the way the engine runs it:
-// the executable and arguments read from the manifest, the instance on
-// standard input, the manifest's folder as the working directory. Every
-// line printed is judged by DSC's stdout schemas and by the manifest's own
-// instance schema; the registry by Wine's reg.exe.
-//   vtnetctl_dsc.mjs WINE_RUN MANIFEST SCHEMA_DIR
+// vtnetctl as the DSC v3 resources Adapter and AdapterList, run under Wine
+// the way the 3.2 engine runs them: the executable and the arguments from
+// the manifest as process_set_delete_args makes them (whatIfArg only for
+// what-if), the instance on standard input, the manifest's folder as the
+// working directory, DSC_TRACE_LEVEL as the engine sets it. Every line on
+// standard output is judged by DSC's stdout schemas and by the manifest's
+// own instance schema; every line on standard error is read as
+// log_stderr_line reads it, and must be one of its levels; the registry is
+// judged by Wine's reg.exe.
+//   vtnetctl_dsc.mjs WINE_RUN MANIFEST LIST_MANIFEST SCHEMA_DIR
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -15,18 +19,20 @@ import { fileURLToPath } from "node:url";
 const here = dirname(fileURLToPath(import.meta.url));
 const { loadSchemas, problems } = await import(join(here, "../dsc/schemas.mjs"));
 
-const [wineRun, manifestPath, schemaDir] = process.argv.slice(2);
+const [wineRun, manifestPath, listManifestPath, schemaDir] = process.argv.slice(2);
 const manifest = JSON.parse(readFileSync(manifestPath, "utf8"));
+const listManifest = JSON.parse(readFileSync(listManifestPath, "utf8"));
 const schemas = loadSchemas(schemaDir);
 const instanceSchema = schemas.instance(manifest);
+const listSchema = schemas.instance(listManifest);
 const folder = dirname(manifestPath);
 const env = { ...process.env, LC_ALL: "C.UTF-8" };
 const temp = mkdtempSync(join(tmpdir(), "vtnetctl-dsc."));
 const SERVICES = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\";
 const NAMES = ["MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize", "AdapterNodeName"];
 
-function wine(args, input = "") {
-    return spawnSync(wineRun, args, { cwd: folder, env, input, timeout: 120000 });
+function wine(args, input = "", extraEnv = {}) {
+    return spawnSync(wineRun, args, { cwd: folder, env: { ...env, ...extraEnv }, input, timeout: 120000 });
 }
 
 // ---- The registry, through Wine's reg.exe ------------------------------------
@@ -63,21 +69,51 @@ function regQuery(adapter) {
 
 // ---- The resource, as the engine runs it ------------------------------------
 
-// Runs the operation's command from the manifest with the instance; checks
-// each line against the operation's stdout schema, and each state against
-// the instance schema. Returns the exit code, the parsed lines and stderr.
-function operation(name, instance) {
-    const command = manifest[name];
-    const result = wine([command.executable + ".exe", ...command.args], JSON.stringify(instance));
+// process_set_delete_args: strings as they are, whatIfArg only in what-if.
+function processArgs(args, whatIf) {
+    return args.flatMap((arg) => {
+        if (typeof arg === "string") return [arg];
+        assert.deepEqual(Object.keys(arg), ["whatIfArg"], `an argument the engine would give: ${JSON.stringify(arg)}`);
+        return whatIf ? [arg.whatIfArg] : [];
+    });
+}
+
+const LEVELS = ["error", "warn", "info", "debug", "trace"];
+
+// log_stderr_line: a JSON object whose first level member, in the engine's
+// order, gives the message; any other line would be kept as error text,
+// which vtnetctl never writes.
+function traces(stderr) {
+    return stderr.split("\r\n").filter((line) => line !== "").map((line) => {
+        const object = JSON.parse(line);
+        const level = LEVELS.find((name) => name in object);
+        assert.ok(level !== undefined && typeof object[level] === "string" && Object.keys(object).length === 1,
+                  `a trace line: ${line}`);
+        return { level, message: object[level] };
+    });
+}
+
+// Runs the operation's command from the manifest with the instance, "whatIf"
+// being set with the what-if argument; checks each line against the
+// operation's stdout schema, and each state against the instance schema.
+// Returns the exit code, the parsed lines, stderr and its trace lines.
+function operation(name, instance, { of = manifest, traceLevel } = {}) {
+    const whatIf = name === "whatIf";
+    const command = of[whatIf ? "set" : name];
+    const result = wine([command.executable + ".exe", ...processArgs(command.args, whatIf)], JSON.stringify(instance),
+                        traceLevel === undefined ? {} : { DSC_TRACE_LEVEL: traceLevel });
     const lines = result.stdout.toString("utf8").split("\r\n").filter((line) => line !== "").map((line) => JSON.parse(line));
-    const stdoutSchema = schemas.stdout[name === "whatIf" ? "set" : name];
+    const stdoutSchema = schemas.stdout[whatIf ? "set" : name];
     for (const line of lines) {
         assert.equal(problems(stdoutSchema, line), "", `${name} line ${JSON.stringify(line)}`);
         if (!Array.isArray(line))
-            assert.equal(problems(instanceSchema, line), "", `${name} state ${JSON.stringify(line)}`);
+            assert.equal(problems(of === manifest ? instanceSchema : listSchema, line), "", `${name} state ${JSON.stringify(line)}`);
     }
-    return { status: result.status, lines, stderr: result.stderr.toString("utf8") };
+    const stderr = result.stderr.toString("utf8");
+    return { status: result.status, lines, stderr, traces: traces(stderr) };
 }
+const list = (name, instance, options = {}) => operation(name, instance, { ...options, of: listManifest });
+const withoutMetadata = ({ _metadata, ...state }) => state;
 
 try {
     const STANDARD = [1500, 16, 2048, 128, "NODE-0123456789A"];
@@ -89,9 +125,13 @@ try {
     const beyond = operation("get", { adapter: "2" });
     assert.equal(beyond.status, 0, beyond.stderr);
     assert.deepEqual(beyond.lines, [held]);
+    assert.deepEqual(beyond.traces, [{ level: "warn", message: "adapter 2: AdapterNodeName is left out, since it cannot be given as stored: beyond ANSI" }]);
     const beyondExported = operation("export", {});
     assert.equal(beyondExported.status, 0, beyondExported.stderr);
     assert.deepEqual(beyondExported.lines[1], held);
+    assert.equal(beyondExported.traces.length, 1, beyondExported.stderr);
+    // Below warn the engine shows no warning, and none is written.
+    assert.equal(operation("get", { adapter: "2" }, { traceLevel: "error" }).stderr, "");
     const beyondTest = operation("test", { adapter: "2", AdapterNodeName: "NODE-0123456789A" });
     assert.equal(beyondTest.status, 0, beyondTest.stderr);
     assert.deepEqual(beyondTest.lines, [{ ...held, _inDesiredState: false }, ["AdapterNodeName"]]);
@@ -112,10 +152,24 @@ try {
     const whatIf = operation("whatIf", desired);
     assert.equal(whatIf.status, 0, whatIf.stderr);
     assert.deepEqual(regQuery("2").MTUSize, ["REG_DWORD", "0x5dc"], "whatIf writes nothing");
+    assert.deepEqual(whatIf.lines[0]._metadata.whatIf,
+                     ["adapter 2 (HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET2\\Parameters): set would write " +
+                      "MTUSize 1500 -> 9000, BufferSize 2048 -> 4096, AdapterNodeName \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\""]);
+    // An older engine's whatIf, unlisted now, still answers the same.
+    const olderWhatIf = wine(["vtnetctl.exe", "dsc", "whatif"], JSON.stringify(desired));
+    assert.deepEqual(olderWhatIf.stdout.toString("utf8").split("\r\n").filter((line) => line !== "").map((line) => JSON.parse(line)),
+                     whatIf.lines);
 
-    const set = operation("set", desired);
+    // The engine's own properties in an instance are passed over.
+    const canonical = operation("test", { ...desired, _inDesiredState: false, _restartRequired: [], _name: "Adapter 2",
+                                          _metadata: { whatIf: ["x"] }, _securityContext: "elevated" });
+    assert.equal(canonical.status, 0, canonical.stderr);
+    assert.deepEqual(canonical.lines, before.lines);
+
+    const set = operation("set", desired, { traceLevel: "info" });
     assert.equal(set.status, 0, set.stderr);
-    assert.deepEqual(set.lines, whatIf.lines);
+    assert.deepEqual(set.lines, [withoutMetadata(whatIf.lines[0]), whatIf.lines[1]]);
+    assert.deepEqual(set.traces, [{ level: "info", message: whatIf.lines[0]._metadata.whatIf[0].replace("set would write", "written:") }]);
     assert.deepEqual(set.lines[1], before.lines[1], "set writes exactly what test named");
     assert.equal(set.lines[0]._restartRequired.length, 1);
     assert.deepEqual(regQuery("2"), { MTUSize: ["REG_DWORD", "0x2328"], BufferCount: ["REG_DWORD", "0x10"],
@@ -125,9 +179,10 @@ try {
     const after = operation("test", desired);
     assert.equal(after.lines[0]._inDesiredState, true);
     assert.deepEqual(after.lines[1], []);
-    const again = operation("set", desired);
+    const again = operation("set", desired, { traceLevel: "trace" });
     assert.deepEqual(again.lines[1], [], "a second set writes nothing");
     assert.equal(again.lines[0]._restartRequired, undefined);
+    assert.equal(again.stderr, "", "nothing written, nothing to say");
 
     // A failed check writes nothing: exit 3, one JSON line on stderr, nothing on stdout.
     const refused = operation("set", { adapter: "1", HeaderSplitSize: 4096 });
@@ -196,6 +251,7 @@ try {
     assert.equal(drifting.status, 0, drifting.stderr);
     assert.equal(drifting.lines[0]._inDesiredState, false);
     assert.deepEqual(drifting.lines[1], ["MTUSize"]);
+    assert.deepEqual(drifting.traces.map((trace) => trace.level), ["warn"]);
     const warning = drifting.stderr.trim().split("\r\n").map((line) => JSON.parse(line));
     assert.equal(warning.length, 1, drifting.stderr);
     assert.deepEqual(Object.keys(warning[0]), ["warn"]);
@@ -216,7 +272,57 @@ try {
     assert.deepEqual(regQuery("3"), { MTUSize: ["REG_DWORD", "0x2328"], BufferCount: ["REG_DWORD", "0x20"],
                                       BufferSize: ["REG_DWORD", "0x1000"], HeaderSplitSize: ["REG_DWORD", "0x0"],
                                       AdapterNodeName: ["REG_SZ", "VTR4150-ADAPT-03"] });
-    console.log("vtnetctl as a DSC resource: every operation as the engine runs it");
+
+    // ---- Every adapter in one instance: Vantrel.VTR41NET/AdapterList -------
+    const NINE = Object.fromEntries([..."123456789"].map((n) => [n, STANDARD]));
+    buildKeys(NINE);
+    const stored = (n) => ({ adapter: n, MTUSize: 1500, BufferCount: 16, BufferSize: 2048, HeaderSplitSize: 128,
+                             AdapterNodeName: "NODE-0123456789A" });
+    const every = list("get", { adapters: [] });
+    assert.equal(every.status, 0, every.stderr);
+    assert.deepEqual(every.lines, [{ adapters: [..."123456789"].map(stored) }]);
+    const named = list("get", { adapters: [{ adapter: "7" }, { adapter: "2" }] });
+    assert.deepEqual(named.lines, [{ adapters: [stored("7"), stored("2")] }]);
+    const machine = list("export", {});
+    assert.equal(machine.status, 0, machine.stderr);
+    assert.deepEqual(machine.lines, every.lines, "export: one instance of the whole machine");
+
+    const document = { adapters: [..."123456789"].map((n) => ({ adapter: n, MTUSize: 9000, BufferSize: 4096,
+                                                                   AdapterNodeName: `VTR4150-ADAPT-0${n}` })) };
+    // One adapter refused: nothing is written on any.
+    const oneWrong = structuredClone(document);
+    oneWrong.adapters[4].HeaderSplitSize = 4096;
+    const refusedList = list("set", oneWrong);
+    assert.equal(refusedList.status, 3, refusedList.stderr);
+    assert.deepEqual(refusedList.lines, []);
+    assert.match(refusedList.traces[0].message, /Header Split Size out of range/);
+    for (const n of "123456789")
+        assert.deepEqual(regQuery(n), { MTUSize: ["REG_DWORD", "0x5dc"], BufferCount: ["REG_DWORD", "0x10"],
+                                        BufferSize: ["REG_DWORD", "0x800"], HeaderSplitSize: ["REG_DWORD", "0x80"],
+                                        AdapterNodeName: ["REG_SZ", "NODE-0123456789A"] }, `adapter ${n} as it was`);
+
+    const listBefore = list("test", { ...document, _name: "fleet" });
+    assert.equal(listBefore.status, 0, listBefore.stderr);
+    assert.equal(listBefore.lines[0]._inDesiredState, false);
+    assert.deepEqual(listBefore.lines[0].adapters.map((state) => state._inDesiredState), Array(9).fill(false));
+    assert.deepEqual(listBefore.lines[1], ["adapters"]);
+    const listWhatIf = list("whatIf", document);
+    assert.equal(listWhatIf.status, 0, listWhatIf.stderr);
+    assert.equal(listWhatIf.lines[0]._metadata.whatIf.length, 9);
+    assert.deepEqual(regQuery("9").MTUSize, ["REG_DWORD", "0x5dc"], "what-if writes nothing");
+    const listSet = list("set", document, { traceLevel: "info" });
+    assert.equal(listSet.status, 0, listSet.stderr);
+    assert.deepEqual(listSet.lines, [withoutMetadata(listWhatIf.lines[0]), ["adapters"]]);
+    assert.equal(listSet.lines[0]._restartRequired.length, 1);
+    assert.deepEqual(listSet.traces.map((trace) => trace.level), Array(9).fill("info"));
+    for (const n of "123456789")
+        assert.deepEqual(regQuery(n), { MTUSize: ["REG_DWORD", "0x2328"], BufferCount: ["REG_DWORD", "0x10"],
+                                        BufferSize: ["REG_DWORD", "0x1000"], HeaderSplitSize: ["REG_DWORD", "0x80"],
+                                        AdapterNodeName: ["REG_SZ", `VTR4150-ADAPT-0${n}`] }, `adapter ${n} set`);
+    const listAfter = list("test", document);
+    assert.equal(listAfter.lines[0]._inDesiredState, true);
+    assert.deepEqual(listAfter.lines[1], []);
+    console.log("vtnetctl as DSC resources: every operation of both types as the engine runs it");
 } finally {
     buildKeys({});
     rmSync(temp, { recursive: true, force: true });

@@ -202,3 +202,12 @@ ToolRun RunToolWide(FakeConsolePlatform& platform, const std::vector<std::u16str
     const int nExit = RunVtnetctlWide(static_cast<int>(argv.size()), argv.data(), platform);
     return ToolRun{nExit, platform.strOut, platform.strErr};
 }
+
+bool FakeConsolePlatform::ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity)
+{
+    const auto found = environment.find(pszName);
+    if (found == environment.end() || found->second.size() >= nCapacity)
+        return false;
+    std::memcpy(pch, found->second.c_str(), found->second.size() + 1);
+    return true;
+}

@@ -65,6 +65,8 @@ public:
     // Standard input is a console when set; files["-"] is what was piped in otherwise.
     bool bInputIsConsole = false;
     bool InputIsConsole() override { return bInputIsConsole; }
+    std::map<std::string, std::string> environment;
+    bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) override;
 
     // The change lock: what TakeChangeLock answers, unless another run holds
     // it at first, when a take that does not wait times out; and, for each

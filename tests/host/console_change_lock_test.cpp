@@ -49,7 +49,8 @@ TEST(ConsoleChangeLock, IsHeldFromBeforeTheFirstReadToAfterTheLastWrite)
         {CHANGING_COMMANDS[0], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
         {CHANGING_COMMANDS[1], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
         {CHANGING_COMMANDS[2], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
-        {CHANGING_COMMANDS[3], DEFAULT_WAIT_SECONDS, 0, EXIT_OK},
+        // DSC tries first, so that a wait it then starts is a warning before it.
+        {CHANGING_COMMANDS[3], 0, 0, EXIT_OK},
         {{"set", "-2", "MTUSize=1400", "--wait", "5"}, 5, 0, EXIT_OK},
         {{"apply", "/WAIT", "0", FILE_NAME, "--json"}, 0, 0, EXIT_OK},
         {{"reset", "--wait", "86400"}, MAX_WAIT_SECONDS, 0, EXIT_OK},

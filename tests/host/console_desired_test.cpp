@@ -708,7 +708,13 @@ TEST_P(CaptureFormTest, GivesOnlyWhatTheRegistryHolds)
     platform.files["-"] = R"({"adapter": "2"})";
     const ToolRun get = RunTool(platform, {"dsc", "get"});
     EXPECT_EQ(get.strOut, std::string(c.pszEntry) + "\r\n");
-    EXPECT_EQ(get.strErr, "");
+    // What capture warns of a value left out, get says as the engine's warning.
+    const std::string strWarning = c.pszWarning;
+    const std::string strStart = "vtnetctl: warning: ";
+    const bool bLeftOut = strWarning.find(" is left out") != std::string::npos;
+    EXPECT_EQ(get.strErr, bLeftOut ? "{\"warn\":\"" + strWarning.substr(strStart.size(), strWarning.size() - strStart.size() - 2) +
+                                         "\"}\r\n"
+                                   : "");
     // A test that names the values that cannot be read, so that it is not refused.
     platform.files["-"] = R"({"adapter": "2", "MTUSize": 1500, "AdapterNodeName": "NODE-0123456789A"})";
     const ToolRun test = RunTool(platform, {"dsc", "test"});
@@ -757,16 +763,27 @@ TEST_F(ConsoleDscTest, TestThenSetThenTestAgain)
                                "[\"MTUSize\"]\r\n"),
               std::string::npos)
         << test.strOut;
+    // What-if through set, and the older engines' whatif: the state set would
+    // leave, with its messages.
+    const std::string strLeft = "{\"adapter\":\"2\",\"MTUSize\":9000,\"BufferCount\":64,\"BufferSize\":2048,"
+                                "\"HeaderSplitSize\":128,\"AdapterNodeName\":\"NODE-0123456789A\","
+                                "\"_restartRequired\":[{\"system\":\"THIS-PC\"}]";
+    const std::string strNames = "\r\n[\"MTUSize\"]\r\n";
     const ToolRun whatIf = Dsc("whatif", strInstance);
-    EXPECT_EQ(whatIf.strOut, "{\"adapter\":\"2\",\"MTUSize\":9000,\"BufferCount\":64,"
-                                                 "\"BufferSize\":2048,\"HeaderSplitSize\":128,\"AdapterNodeName\":"
-                                                 "\"NODE-0123456789A\",\"_restartRequired\":[{\"system\":\"THIS-PC\"}]}"
-                                                 "\r\n[\"MTUSize\"]\r\n");
+    EXPECT_EQ(whatIf.strOut, strLeft + ",\"_metadata\":{\"whatIf\":[\"adapter 2 (HKLM\\\\SYSTEM\\\\CurrentControlSet"
+                                       "\\\\Services\\\\VTR41NET2\\\\Parameters): set would write MTUSize 1500 -> 9000\"]}}" +
+                                 strNames);
+    platform.files["-"] = strInstance;
+    const ToolRun setWhatIf = RunTool(platform, {"dsc", "set", "--what-if"});
+    EXPECT_EQ(setWhatIf.nExit, EXIT_OK) << setWhatIf.strErr;
+    EXPECT_EQ(setWhatIf.strOut, whatIf.strOut);
     EXPECT_TRUE(platform.registry.Writes().empty());
+    EXPECT_TRUE(platform.lockEvents.empty()) << "what-if takes no lock";
 
     const ToolRun set = Dsc("set", strInstance);
     EXPECT_EQ(set.nExit, EXIT_OK) << set.strErr;
-    EXPECT_EQ(set.strOut, whatIf.strOut);
+    EXPECT_EQ(set.strOut, strLeft + "}" + strNames);
+    EXPECT_EQ(set.strErr, "") << "what set wrote is an info line, below the default level";
     EXPECT_EQ(WrittenNames(), std::vector<std::string>{"2:MTUSize"});
     EXPECT_NE(Dsc("test", strInstance).strOut.find("\"_inDesiredState\":true}\r\n[]\r\n"), std::string::npos);
     const ToolRun again = Dsc("set", strInstance);

@@ -122,6 +122,7 @@ ALLUSERS=1"
     expect "$msi files" "$(msi_rows "$msi" File 1-3)" "$(rows \
         vtnetcfg.exe Dialog vtnetcfg.exe -- vtnetctl.exe Console vtnetctl.exe -- \
         vtnetctl.dsc.resource.json Console vtnetctl.dsc.resource.json -- \
+        vtnetctl.adapter_list.dsc.resource.json Console vtnetctl.adapter-list.dsc.resource.json -- \
         vtnetctl.desired_state.schema.json Console vtnetctl.desired-state.schema.json | sort)"
     expect "$msi shortcut" "$(msi_rows "$msi" Shortcut 2-5,12)" "$(rows \
         ProgramMenuFolder "$product" Dialog "[#vtnetcfg.exe]" INSTALLDIR)"
@@ -146,7 +147,8 @@ ALLUSERS=1"
         "$upgrade_code" "$package_version" "" 2 WIX_DOWNGRADE_DETECTED)"
     msiextract -C "$(packed "$msi")" "$msi" >/dev/null
     expect "$msi packed files" "$(find "$(packed "$msi")" -type f -printf '%P\n' | sort)" \
-        "$(rows "$packed_folder/vtnetcfg.exe" -- "$packed_folder/vtnetctl.desired-state.schema.json" -- \
+        "$(rows "$packed_folder/vtnetcfg.exe" -- "$packed_folder/vtnetctl.adapter-list.dsc.resource.json" -- \
+            "$packed_folder/vtnetctl.desired-state.schema.json" -- \
             "$packed_folder/vtnetctl.dsc.resource.json" -- "$packed_folder/vtnetctl.exe")"
 }
 
@@ -301,12 +303,15 @@ expect_installed() {  # MSI VERSION PROGRAM_FILES UNINSTALL_KEY
     dir_w="C:\\$3\\Vantrel\\IP Configuration"
     dir="$drive_c/$3/Vantrel/IP Configuration"
     expect "installed files" "$(installed_files)" "$dir/vtnetcfg.exe
+$dir/vtnetctl.adapter-list.dsc.resource.json
 $dir/vtnetctl.desired-state.schema.json
 $dir/vtnetctl.dsc.resource.json
 $dir/vtnetctl.exe"
-    # The DSC resource's manifest, with the version installed, next to the exe.
-    grep -q "\"version\": \"$2\"" "$dir/vtnetctl.dsc.resource.json" ||
-        fail "the installed manifest does not carry version $2"
+    # Both DSC resources' manifests, with the version installed, next to the exe.
+    for manifest in vtnetctl.dsc.resource.json vtnetctl.adapter-list.dsc.resource.json; do
+        grep -q "\"version\": \"$2\"" "$dir/$manifest" ||
+            fail "the installed $manifest does not carry version $2"
+    done
     # The desired-state file's schema lies beside the exe too, as packed.
     for file in vtnetcfg.exe vtnetctl.exe vtnetctl.desired-state.schema.json; do
         cmp "$dir/$file" "$(packed_exe "$1" "$file")" ||
