@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "version.h"
 
 namespace {
@@ -27,6 +29,22 @@ PSID ProcessUser(TOKEN_USER* pUser, DWORD cbUser)
     return bRead ? pUser->User.Sid : nullptr;
 }
 
+// The source, opened at the run's first event and kept for the rest, so that
+// a run of many events opens it once; let go when the process exits.
+HANDLE g_hSource = nullptr;
+
+void CloseSource()
+{
+    DeregisterEventSource(g_hSource);
+}
+
+HANDLE Source()
+{
+    if (g_hSource == nullptr && (g_hSource = RegisterEventSourceW(nullptr, EVENT_SOURCE)) != nullptr)
+        std::atexit(CloseSource);
+    return g_hSource;
+}
+
 }  // namespace
 
 void ReportWin32Event(const EventRecord& record)
@@ -38,24 +56,20 @@ void ReportWin32Event(const EventRecord& record)
     } token;
     const PSID pSid = ProcessUser(&token.user, sizeof token);
 
-    wchar_t awchComputer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
-    DWORD cchComputer = MAX_COMPUTERNAME_LENGTH + 1;
     static wchar_t aawchInserts[EVENT_INSERT_COUNT][EVENT_INSERT_SIZE];
     LPCWSTR apwszInserts[EVENT_INSERT_COUNT];
     for (std::size_t n = 0; n < EVENT_INSERT_COUNT; ++n) {
         const char* pszInsert = record.apszInserts[n];
-        apwszInserts[n] = aawchInserts[n];
-        if (n == INSERT_COMMAND_LINE)
-            apwszInserts[n] = GetCommandLineW();
-        else if (n == INSERT_COMPUTER && pszInsert == nullptr)
-            apwszInserts[n] = GetComputerNameW(awchComputer, &cchComputer) ? awchComputer : L"";
-        else if (MultiByteToWideChar(CP_ACP, 0, pszInsert, -1, aawchInserts[n], EVENT_INSERT_SIZE) == 0)
-            aawchInserts[n][0] = L'\0';  // none of a failed conversion stands
+        wchar_t* pwszInsert = aawchInserts[n];
+        DWORD cchComputer = EVENT_INSERT_SIZE;
+        apwszInserts[n] = n == INSERT_COMMAND_LINE ? GetCommandLineW() : pwszInsert;
+        if (n != INSERT_COMMAND_LINE
+            && (pszInsert == nullptr ? !GetComputerNameW(pwszInsert, &cchComputer)
+                                     : !MultiByteToWideChar(CP_ACP, 0, pszInsert, -1, pwszInsert, EVENT_INSERT_SIZE)))
+            pwszInsert[0] = L'\0';  // none of a failed reading stands; nullptr is the computer's
     }
-    const HANDLE hSource = RegisterEventSourceW(nullptr, EVENT_SOURCE);
-    if (hSource == nullptr)
-        return;
-    ReportEventW(hSource, static_cast<WORD>(LevelOf(record.lEventId)), 0, record.lEventId, pSid,
-                 EVENT_INSERT_COUNT, 0, apwszInserts, nullptr);
-    DeregisterEventSource(hSource);
+    const HANDLE hSource = Source();
+    if (hSource != nullptr)
+        ReportEventW(hSource, static_cast<WORD>(LevelOf(record.lEventId)), 0, record.lEventId, pSid,
+                     EVENT_INSERT_COUNT, 0, apwszInserts, nullptr);
 }

@@ -6,28 +6,31 @@
 
 namespace {
 
-// One insert's text, made with a Writer's forms; what does not fit is cut.
-class InsertText final : public TextSink {
+// The inserts of one event but the computer and the key, made in turn with
+// a Writer's forms; what does not fit one is cut.
+enum MadeInsert : std::size_t { MADE_COMMAND, MADE_VALUES, MADE_OUTCOME, MADE_INSERT_COUNT };
+
+class InsertTexts final : public TextSink {
 public:
     uint32_t Take(TextEncoding, const char* pch, std::size_t nBytes) override
     {
+        char* pchText = m_aacText[m_nMaking];
         for (std::size_t n = 0; n < nBytes && m_nUsed + 1 < EVENT_INSERT_SIZE; ++n)
-            m_acText[m_nUsed++] = pch[n];
-        m_acText[m_nUsed] = '\0';
+            pchText[m_nUsed++] = pch[n];
         return RESULT_SUCCESS;
     }
-    const char* Text() const { return m_acText; }
+    // Goes on to the next insert; what the writer holds must be flushed first.
+    void Next()
+    {
+        ++m_nMaking;
+        m_nUsed = 0;
+    }
+    const char* Text(MadeInsert insert) const { return m_aacText[insert]; }
 
 private:
-    char m_acText[EVENT_INSERT_SIZE] = "";
+    char m_aacText[MADE_INSERT_COUNT][EVENT_INSERT_SIZE] = {};
+    std::size_t m_nMaking = MADE_COMMAND;
     std::size_t m_nUsed = 0;
-};
-
-// The inserts of one event but the computer and the key.
-struct Inserts {
-    InsertText command;
-    InsertText values;
-    InsertText outcome;
 };
 
 // "MTUSize under <key>: 1500 -> 9000", the key only when the event covers
@@ -49,15 +52,16 @@ void Record(CommandSession& session, const CommandLine& line, const WrittenAdapt
             std::size_t nLast, bool bFailed)
 {
     const ApplyOutcome& last = *pAdapters[nLast].pOutcome;
-    Inserts inserts;
+    InsertTexts inserts;
     bool bAnyLeft = false;
     {
         Writer writer(session.platform, OutputStream::Out);
-        writer.Divert(inserts.command);
+        writer.Divert(inserts);
         writer.Text("vtnetctl ").Text(line.pCommand->pszName);
         if (line.pDscOperation != nullptr)
             writer.Char(' ').Text(line.pDscOperation->pszName);
-        writer.Divert(inserts.values);
+        writer.Flush();
+        inserts.Next();
         for (std::size_t n = nFirst, nListed = 0; n <= nLast; ++n) {
             const WrittenAdapter& adapter = pAdapters[n];
             const std::size_t nWritten = bFailed && n == nLast ? last.nFailedValue + 1 : PARAMETER_COUNT;
@@ -72,7 +76,8 @@ void Record(CommandSession& session, const CommandLine& line, const WrittenAdapt
                 writer.Text(adapter.pOutcome->abChanged[i] ? ", left changed" : ", put back");
             }
         }
-        writer.Divert(inserts.outcome);
+        writer.Flush();
+        inserts.Next();
         if (bFailed) {
             char acMessage[SYSTEM_MESSAGE_SIZE];
             session.platform.SystemMessage(last.lWriteCode, acMessage);
@@ -89,10 +94,10 @@ void Record(CommandSession& session, const CommandLine& line, const WrittenAdapt
     EventRecord record{bFailed ? FailedWriteEventId(bAnyLeft) : EVENT_VALUES_CHANGED, {}};
     record.apszInserts[INSERT_COMPUTER] = line.pszComputer;
     record.apszInserts[INSERT_KEY] = acKey;
-    record.apszInserts[INSERT_VALUES] = inserts.values.Text();
-    record.apszInserts[INSERT_COMMAND] = inserts.command.Text();
+    record.apszInserts[INSERT_VALUES] = inserts.Text(MADE_VALUES);
+    record.apszInserts[INSERT_COMMAND] = inserts.Text(MADE_COMMAND);
     record.apszInserts[INSERT_COMMAND_LINE] = "";
-    record.apszInserts[INSERT_OUTCOME] = inserts.outcome.Text();
+    record.apszInserts[INSERT_OUTCOME] = inserts.Text(MADE_OUTCOME);
     session.platform.RecordEvent(record);
 }
 
