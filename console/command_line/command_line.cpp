@@ -15,7 +15,7 @@ bool Is(const char* pszKnown, const char* pszArg)
     return EqualNoCase(pszKnown, pszArg, std::strlen(pszArg));
 }
 
-constexpr const char* HELP_FORMS[] = {"--help", "-h", "-?", "/?", "/help"};
+constexpr char HELP_FORMS[][sizeof "--help"] = {"--help", "-h", "-?", "/?", "/help"};
 
 bool IsHelp(const char* pszArg)
 {

@@ -13,7 +13,7 @@ constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
 constexpr const char* FOLDER_TEXT = "a folder, not a file";
 
 // The levels by their names, numbered as DscLevel.
-constexpr const char* DSC_LEVEL_NAMES[] = {"error", "warn", "info", "debug", "trace"};
+constexpr char DSC_LEVEL_NAMES[][sizeof "error"] = {"error", "warn", "info", "debug", "trace"};
 constexpr std::size_t DSC_LEVEL_COUNT = sizeof DSC_LEVEL_NAMES / sizeof DSC_LEVEL_NAMES[0];
 constexpr const char* DSC_TRACE_VARIABLE = "DSC_TRACE_LEVEL";
 // Room for the longest level's name; a longer value names none.

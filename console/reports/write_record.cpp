@@ -96,7 +96,6 @@ void Record(CommandSession& session, const CommandLine& line, const WrittenAdapt
     record.apszInserts[INSERT_KEY] = acKey;
     record.apszInserts[INSERT_VALUES] = inserts.Text(MADE_VALUES);
     record.apszInserts[INSERT_COMMAND] = inserts.Text(MADE_COMMAND);
-    record.apszInserts[INSERT_COMMAND_LINE] = "";
     record.apszInserts[INSERT_OUTCOME] = inserts.Text(MADE_OUTCOME);
     session.platform.RecordEvent(record);
 }
