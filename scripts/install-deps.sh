@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the benchmarks need
-# (gnuplot draws their chart; ansible-core runs docs/desired-state.md's Ansible example),
-# only those missing.
+# (gnuplot draws their chart; ansible-core runs docs/desired-state.md's Ansible example;
+# libengine-pkcs11-openssl lets osslsigncode and openssl use a key on a token, and softhsm2
+# and opensc's pkcs11-tool hold and make the package test's), only those missing.
 set -eu
 cd "$(dirname "$0")/.."
 
