@@ -259,7 +259,8 @@ sign_copies() {  # NAME timestamped|untimestamped OPTION...
     cp "$work/cert.p12" "$folder/signing.p12"
     cp "$work/password" "$folder/signing.pass"
     cp "$work/pin" "$folder/token.pin"
-    (cd "$folder" && "$OLDPWD/scripts/sign.sh" --name "$product" "$@" "$msi_name" vtnetctl.exe)         >"$work/sign.log" 2>&1 || { cat "$work/sign.log" >&2; fail "$folder: sign.sh"; }
+    (cd "$folder" && "$OLDPWD/scripts/sign.sh" --name "$product" "$@" "$msi_name" vtnetctl.exe) \
+        >"$work/sign.log" 2>&1 || { cat "$work/sign.log" >&2; fail "$folder: sign.sh"; }
     if [ "$expected" = timestamped ]; then
         ! grep -q WARNING "$work/sign.log" || fail "$folder: warns though timestamped"
     else
@@ -280,7 +281,8 @@ sign_as_documented() {  # NAME MARKER
         found && /^\.\/scripts\/release\.sh / { line = 1 }
         line { text = text " " $0; if (!/\\$/) exit } END { print text }' docs/building.md |
         sed 's/\\//g; s/^ *\.\/scripts\/release\.sh//' >"$work/options"
-    [ -n "$(tr -d ' ' <"$work/options")" ] || fail "docs/building.md has no release line after <!-- $2 -->"
+    [ -n "$(tr -d ' ' <"$work/options")" ] ||
+        fail "docs/building.md has no release line after <!-- $2 -->"
     eval "set -- $(cat "$work/options")"
     previous=
     for option do
@@ -299,7 +301,15 @@ echo "== the other signing routes"
 signing_token "YubiKey PIV #12345678" 02
 sign_as_documented docs-pkcs12 "signing with a PKCS#12 file"
 sign_as_documented docs-token "signing with a token"
-sign_copies token-key-certificate-file untimestamped --pkcs11-module "$softhsm_module"     --key "$token;type=private" --cert "$work/token-cert.pem" --password-file "$work/pin"
+sign_copies token-key-certificate-file untimestamped --pkcs11-module "$softhsm_module" \
+    --key "$token;type=private" --cert "$work/token-cert.pem" --password-file "$work/pin"
+# A timestamp authority that does not answer (nothing listens on port 1)
+# fails the signing and leaves the file as it was: never signed without.
+cp "$higher_x64" "$work/untimestamped.msi"
+! ./scripts/sign.sh --name "$product" --cert "$work/cert.p12" --password-file "$work/password" \
+    --timestamp http://127.0.0.1:1/ "$work/untimestamped.msi" >"$work/sign.log" 2>&1 ||
+    fail "signed though the timestamp authority did not answer"
+cmp -s "$higher_x64" "$work/untimestamped.msi" || fail "a failed timestamp changed the package"
 
 # ---------------------------------------------------------------------------
 # Under Wine: install, upgrade, refuse, remove.
