@@ -159,8 +159,8 @@ ALLUSERS=1"
 verifies() {  # FILE [-time T]: whether its signature holds, the test certificates as the roots
     signed_file=$1
     shift
-    osslsigncode verify -CAfile "$work/roots.pem" -TSA-CAfile "$work/tsa-root.pem" "$@" -in "$signed_file" \
-        >"$work/verify.log" 2>&1
+    osslsigncode verify -CAfile "$work/roots.pem" -TSA-CAfile "$work/tsa-root.pem" "$@" \
+        -in "$signed_file" >"$work/verify.log" 2>&1
 }
 # A day and a half after signing, the signing certificates (one day) have
 # expired, the timestamp authority's (30 days) has not.
