@@ -94,7 +94,7 @@ int WriteExport(const CommandLine& line, CommandSession& session, Writer& out)
     }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(out, key.acRegPath, stored, session.platform.LeadBytes());
+    WriteRegFile(out, key.acRegPath, stored, session.platform.Characters());
     return EXIT_OK;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "console/platform/console_platform.h"
 #include "console/platform/output.h"
 #include "params/ip_parameter_set.h"
 #include "registry/driver_layout.h"
@@ -23,7 +24,8 @@ std::size_t FirstValueBeyondRegFile(const StoredParameters& stored);
 // default) as a save stores it, and any other as hex(n), its type and bytes
 // as held. A name is written as the text it is, in the system's ANSI code
 // page, which the importers read such a file in, as the dialog stores it;
-// isLeadByte tells that code page's two-byte characters.
-void WriteRegFile(Writer& out, const RegPath& acRegPath, const StoredParameters& stored, LeadByteTest isLeadByte);
+// characterBytes tells that code page's characters.
+void WriteRegFile(Writer& out, const RegPath& acRegPath, const StoredParameters& stored,
+                  CharacterTest characterBytes);
 
 #endif

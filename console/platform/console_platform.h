@@ -20,6 +20,12 @@ enum class TextEncoding {
     Utf8,
 };
 
+// The bytes of the character of the ANSI code page that a text starts
+// with: 1, 2 for a lead byte and a trail byte that the code page pairs with
+// it, or 0 for a lead byte that the byte after it does not complete, which
+// is no character at all (a name held as bytes may hold one).
+using CharacterTest = std::size_t (*)(const char* psz);
+
 // Room for a computer's name and its terminator: the longest DNS name, 255.
 constexpr std::size_t COMPUTER_NAME_SIZE = 256;
 
@@ -72,6 +78,9 @@ public:
 
     // The lead bytes of the ANSI code page.
     virtual LeadByteTest LeadBytes() = 0;
+    // Its characters, as its conversion takes them: a lead byte alone
+    // does not make a pair with whatever follows it.
+    virtual CharacterTest Characters() = 0;
 
     // The number of the system's ANSI code page, as messages name it.
     virtual uint32_t AnsiCodePage() = 0;

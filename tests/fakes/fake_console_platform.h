@@ -46,6 +46,12 @@ public:
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override { return lAnsiCodePage; }
     LeadByteTest LeadBytes() override { return registry.isLeadByte; }
+    // The code page's characters, of the two the fakes model: 932 where the
+    // registry's lead bytes are 932's, else a single-byte one.
+    CharacterTest Characters() override
+    {
+        return registry.isLeadByte == Cp932LeadByte ? Cp932CharacterBytes : SingleByteCharacterBytes;
+    }
     static constexpr const char* COMPUTER_NAME = "THIS-PC";
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }
     // The files by name, in UTF-8; "-" is standard input. A folder's name
