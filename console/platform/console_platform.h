@@ -45,6 +45,19 @@ struct ChangeLock {
     uint32_t lCode;       // Failed: its code
 };
 
+// What a failed step of writing the output file left, for its message.
+enum class OutputLeft {
+    EarlierAsItWas,  // the earlier file of that name, unchanged
+    NoFile,          // no file of that name, as there was none before
+    NewKept,         // the earlier file unchanged, the new content kept under pwszKept
+    EarlierMoved,    // the earlier file under pwszKept: the system moved it away, and it could not be moved back
+};
+struct OutputFileResult {
+    uint32_t lCode;  // RESULT_SUCCESS, or the code of the step that failed
+    OutputLeft left;
+    const char16_t* pwszKept;  // NewKept, EarlierMoved: the file's path, for the rest of the run
+};
+
 // What the console tool needs of the platform, besides the registry itself.
 class ConsolePlatform {
 public:
@@ -114,9 +127,11 @@ public:
     // fill; CloseOutputFile(true) flushes it and moves it over the path,
     // replacing an earlier file and keeping what it can of that file's
     // security and attributes; CloseOutputFile(false), or any step of it that
-    // fails, removes it and leaves an earlier file as it was.
-    virtual uint32_t OpenOutputFile(const char16_t* pwszPath) = 0;
-    virtual uint32_t CloseOutputFile(bool bKeep) = 0;
+    // fails, removes it and leaves an earlier file as it was, but where the
+    // system could not finish a replace it began (OutputLeft). A device's
+    // name (NUL, \\.\NUL) is written to as it is.
+    virtual OutputFileResult OpenOutputFile(const char16_t* pwszPath) = 0;
+    virtual OutputFileResult CloseOutputFile(bool bKeep) = 0;
 
     // Whether the path names a folder, for a message that says so.
     virtual bool IsFolder(const char16_t* pwszPath) = 0;

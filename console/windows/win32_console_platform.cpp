@@ -346,70 +346,154 @@ uint32_t TemporaryPath(const wchar_t* pwszOutputPath, wchar_t** ppwszPath)
     return lReturnCode;
 }
 
-// Puts the finished file in place of the output file. ReplaceFileW gives it
-// what the earlier file had of its own: its security, attributes and
-// creation time, as an administrator may have set them. The move is for
-// where there is no earlier file, or where ReplaceFileW removed it and could
-// not put the new one in its place.
-uint32_t PutInPlace(const wchar_t* pwszTemporaryPath, const wchar_t* pwszOutputPath)
+// A path of the device namespace with no folder in it names a device, NUL
+// or COM1, which GetFullPathNameW makes of those names too: there is no
+// folder to put a temporary file in, and nothing to replace.
+bool IsDevicePath(const wchar_t* pwszPath)
 {
-    if (ReplaceFileW(pwszOutputPath, pwszTemporaryPath, nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
-        return ERROR_SUCCESS;
-    const DWORD dwCode = GetLastError();
-    if (dwCode != ERROR_FILE_NOT_FOUND && dwCode != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-        return dwCode;
-    return MoveFileExW(pwszTemporaryPath, pwszOutputPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? ERROR_SUCCESS
-               : GetLastError();
+    if (!StartsWith(pwszPath, L"\\\\.\\"))
+        return false;
+    for (pwszPath += 4; *pwszPath != L'\0'; ++pwszPath)
+        if (*pwszPath == L'\\')
+            return false;
+    return true;
+}
+
+// The backup file's name, which the temporary file's gives: the same but
+// its extension.
+constexpr wchar_t BACKUP_EXTENSION[] = L"bak";
+constexpr std::size_t EXTENSION_UNITS = sizeof BACKUP_EXTENSION / sizeof(wchar_t) - 1;
+
+wchar_t* BackupPath(const wchar_t* pwszTemporaryPath)
+{
+    const auto nUnits = static_cast<std::size_t>(lstrlenW(pwszTemporaryPath));
+    auto* pwszBackup = static_cast<wchar_t*>(std::malloc((nUnits + 1) * sizeof(wchar_t)));
+    if (pwszBackup != nullptr) {
+        lstrcpyW(pwszBackup, pwszTemporaryPath);
+        lstrcpyW(pwszBackup + nUnits - EXTENSION_UNITS, BACKUP_EXTENSION);
+    }
+    return pwszBackup;
+}
+
+bool Exists(const wchar_t* pwszPath)
+{
+    return GetFileAttributesW(pwszPath) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
 
-uint32_t Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+// Puts the finished file in place of the output file. ReplaceFileW gives it
+// what the earlier file had of its own: its security, attributes and
+// creation time, as an administrator may have set them. It is given a backup
+// name, so that where it fails halfway the earlier file is still there to
+// be found: with 1176 under its own name, the new content under the
+// temporary one, which is kept for the message to name; with 1177 under the
+// backup name, from which it is moved back. The move is for where there is
+// no earlier file.
+OutputFileResult Win32ConsolePlatform::PutInPlace()
 {
+    if (ReplaceFileW(m_pwszOutputPath, m_pwszTemporaryPath, m_pwszBackupPath,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+        DeleteFileW(m_pwszBackupPath);
+        return {ERROR_SUCCESS, OutputLeft::EarlierAsItWas, nullptr};
+    }
+    const DWORD dwCode = GetLastError();
+    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        m_pwszKeptPath = m_pwszTemporaryPath;
+        m_pwszTemporaryPath = nullptr;
+        return {dwCode, OutputLeft::NewKept, reinterpret_cast<const char16_t*>(m_pwszKeptPath)};
+    }
+    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        if (MoveFileExW(m_pwszBackupPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH))
+            return {dwCode, OutputLeft::EarlierAsItWas, nullptr};
+        m_pwszKeptPath = m_pwszBackupPath;
+        m_pwszBackupPath = nullptr;
+        return {dwCode, OutputLeft::EarlierMoved, reinterpret_cast<const char16_t*>(m_pwszKeptPath)};
+    }
+    if (dwCode != ERROR_FILE_NOT_FOUND)
+        return {dwCode, OutputLeft::EarlierAsItWas, nullptr};
+    // No earlier file: one that has come since is not replaced.
+    if (MoveFileExW(m_pwszTemporaryPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH))
+        return {ERROR_SUCCESS, OutputLeft::NoFile, nullptr};
+    const DWORD dwMoveCode = GetLastError();
+    return {dwMoveCode, Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile, nullptr};
+}
+
+void Win32ConsolePlatform::ForgetOutputFile()
+{
+    std::free(m_pwszOutputPath);
+    std::free(m_pwszTemporaryPath);
+    std::free(m_pwszBackupPath);
+    m_pwszOutputPath = m_pwszTemporaryPath = m_pwszBackupPath = nullptr;
+}
+
+OutputFileResult Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+{
+    std::free(m_pwszKeptPath);
+    m_pwszKeptPath = nullptr;
     uint32_t lReturnCode = SystemPath(pwszPath, L"", &m_pwszOutputPath);
-    if (lReturnCode == ERROR_SUCCESS)
-        lReturnCode = TemporaryPath(m_pwszOutputPath, &m_pwszTemporaryPath);
     HANDLE hFile = INVALID_HANDLE_VALUE;
-    if (lReturnCode == ERROR_SUCCESS) {
+    m_bDevice = lReturnCode == ERROR_SUCCESS && IsDevicePath(m_pwszOutputPath);
+    if (m_bDevice) {
+        hFile = CreateFileW(m_pwszOutputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    } else if (lReturnCode == ERROR_SUCCESS) {
+        lReturnCode = TemporaryPath(m_pwszOutputPath, &m_pwszTemporaryPath);
+    }
+    if (!m_bDevice && lReturnCode == ERROR_SUCCESS) {
+        m_pwszBackupPath = BackupPath(m_pwszTemporaryPath);
+        lReturnCode = m_pwszBackupPath != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (!m_bDevice && lReturnCode == ERROR_SUCCESS) {
         wchar_t* pwszName = m_pwszTemporaryPath + lstrlenW(m_pwszTemporaryPath) - TEMPORARY_NAME_UNITS;
+        wchar_t* pwszBackupName = m_pwszBackupPath + lstrlenW(m_pwszBackupPath) - TEMPORARY_NAME_UNITS;
         PutHexDigits(pwszName + PROCESS_DIGITS_AT, GetCurrentProcessId(), PROCESS_DIGITS);
+        PutHexDigits(pwszBackupName + PROCESS_DIGITS_AT, GetCurrentProcessId(), PROCESS_DIGITS);
         for (DWORD n = 0; n < TEMPORARY_NAME_ATTEMPTS && hFile == INVALID_HANDLE_VALUE; ++n) {
             PutHexDigits(pwszName + ATTEMPT_DIGITS_AT, n, ATTEMPT_DIGITS);
-            hFile = CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-            lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            PutHexDigits(pwszBackupName + ATTEMPT_DIGITS_AT, n, ATTEMPT_DIGITS);
+            // Both names are this run's own: a backup name already there
+            // passes the attempt over as a temporary one does.
+            hFile = Exists(m_pwszBackupPath) ? INVALID_HANDLE_VALUE
+                                             : CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+            lReturnCode = hFile != INVALID_HANDLE_VALUE ? ERROR_SUCCESS
+                          : Exists(m_pwszBackupPath)    ? ERROR_FILE_EXISTS
+                                                        : GetLastError();
             if (lReturnCode != ERROR_FILE_EXISTS && lReturnCode != ERROR_ALREADY_EXISTS)
                 break;
         }
     }
+    // A device is no earlier file.
+    const OutputLeft left = !m_bDevice && m_pwszOutputPath != nullptr && Exists(m_pwszOutputPath)
+                                ? OutputLeft::EarlierAsItWas
+                                : OutputLeft::NoFile;
     if (lReturnCode != ERROR_SUCCESS) {
-        std::free(m_pwszOutputPath);
-        std::free(m_pwszTemporaryPath);
-        m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
-        return lReturnCode;
+        ForgetOutputFile();
+        return {lReturnCode, left, nullptr};
     }
     m_hOutputFile = hFile;
-    return ERROR_SUCCESS;
+    return {ERROR_SUCCESS, left, nullptr};
 }
 
-uint32_t Win32ConsolePlatform::CloseOutputFile(bool bKeep)
+OutputFileResult Win32ConsolePlatform::CloseOutputFile(bool bKeep)
 {
-    uint32_t lReturnCode = ERROR_SUCCESS;
-    if (bKeep && !FlushFileBuffers(m_hOutputFile))
-        lReturnCode = GetLastError();
-    if (!CloseHandle(m_hOutputFile) && lReturnCode == ERROR_SUCCESS)
-        lReturnCode = GetLastError();
+    OutputFileResult result = {ERROR_SUCCESS, OutputLeft::NoFile, nullptr};
+    // A device keeps what was written to it, whatever comes after.
+    if (bKeep && !m_bDevice && !FlushFileBuffers(m_hOutputFile))
+        result.lCode = GetLastError();
+    if (!CloseHandle(m_hOutputFile) && result.lCode == ERROR_SUCCESS)
+        result.lCode = GetLastError();
     m_hOutputFile = nullptr;
-    if (bKeep && lReturnCode == ERROR_SUCCESS)
-        lReturnCode = PutInPlace(m_pwszTemporaryPath, m_pwszOutputPath);
-    if (!bKeep || lReturnCode != ERROR_SUCCESS)
+    if (!m_bDevice && bKeep && result.lCode == ERROR_SUCCESS)
+        result = PutInPlace();
+    else if (!m_bDevice)
+        result.left = Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile;
+    if (m_pwszTemporaryPath != nullptr && (!bKeep || result.lCode != ERROR_SUCCESS))
         DeleteFileW(m_pwszTemporaryPath);
-    std::free(m_pwszOutputPath);
-    std::free(m_pwszTemporaryPath);
-    m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
-    return lReturnCode;
+    ForgetOutputFile();
+    return result;
 }
 
 bool Win32ConsolePlatform::IsFolder(const char16_t* pwszPath)

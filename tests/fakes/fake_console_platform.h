@@ -95,16 +95,24 @@ public:
     // The output file: its bytes wait beside the files until it is closed
     // to be kept. A step fails with its code when that is set; a name under
     // MISSING_FOLDER cannot be created, as in a folder that is not there.
+    // A close that fails with 1176 keeps the new content as KEPT_NAME; one
+    // with 1177 moves the earlier file to BACKUP_NAME, and back unless
+    // bMoveBackFails.
     static constexpr const char* MISSING_FOLDER = "X:\\missing\\";
     static constexpr uint32_t PATH_NOT_FOUND_CODE = 3;
     uint32_t lOpenFailure = 0;
     uint32_t lFileWriteFailure = 0;
     uint32_t lCloseFailure = 0;
+    static constexpr uint32_t UNABLE_TO_MOVE_REPLACEMENT = 1176;
+    static constexpr uint32_t UNABLE_TO_MOVE_REPLACEMENT_2 = 1177;
+    static constexpr const char16_t* KEPT_NAME = u"~new.tmp";
+    static constexpr const char16_t* BACKUP_NAME = u"~earlier.bak";
+    bool bMoveBackFails = false;
     std::string strOutputPath;     // "" when none is open
     std::string strOutputPending;  // what was written to it so far
     std::vector<std::string> outputCloses;  // "kept" or "removed", one per close
-    uint32_t OpenOutputFile(const char16_t* pwszPath) override;
-    uint32_t CloseOutputFile(bool bKeep) override;
+    OutputFileResult OpenOutputFile(const char16_t* pwszPath) override;
+    OutputFileResult CloseOutputFile(bool bKeep) override;
     bool IsFolder(const char16_t* pwszPath) override { return folders.count(Utf8Path(pwszPath)) != 0; }
 
     std::vector<RecordedEvent> events;  // in the order recorded
