@@ -27,6 +27,17 @@ bool FitsRegFile(const IpParameterSet& set)
     return set.acAdapterNodeName[std::strcspn(set.acAdapterNodeName, "\r\n")] == '\0';
 }
 
+const char* FirstByteOfNoCharacter(const char* psz, CharacterTest characterBytes)
+{
+    for (; *psz != '\0'; ++psz) {
+        const std::size_t nBytes = characterBytes(psz);
+        if (nBytes == 0)
+            return psz;
+        psz += nBytes - 1;
+    }
+    return nullptr;
+}
+
 std::size_t FirstValueBeyondRegFile(const StoredParameters& stored)
 {
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)

@@ -13,6 +13,11 @@
 // Whether a node name can stand in a registry file: its lines hold no line break.
 bool FitsRegFile(const IpParameterSet& set);
 
+// The first byte of the text that is no character of the code page, a lead
+// byte that the byte after it does not complete, which no importer reads back
+// as it is; nullptr where there is none.
+const char* FirstByteOfNoCharacter(const char* psz, CharacterTest characterBytes);
+
 // The first value that a registry file in the ANSI code page cannot give
 // as the registry holds it, or PARAMETER_COUNT: a string not read as held
 // (HeldFormOf), since the importers read a string's hex(n) bytes in that

@@ -368,6 +368,28 @@ TEST(ConsoleText, ALeadByteWithoutItsTrailByteIsNoCharacter)
     }
 }
 
+// A name read as text whose bytes hold a lead byte without its trail byte
+// has no text form that an importer reads back: export refuses it.
+TEST(ConsoleCodePage, ExportRefusesANameOfAByteThatIsNoCharacter)
+{
+    FakeConsolePlatform platform;
+    platform.registry.isLeadByte = Cp932LeadByte;
+    platform.lAnsiCodePage = 932;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "NODE-0123\x81\"ABCDE");
+    const ToolRun refused = RunTool(platform, {"export", "-1"});
+    EXPECT_EQ(refused.nExit, EXIT_OTHER_FAILURE);
+    EXPECT_EQ(refused.strOut, "");
+    EXPECT_EQ(refused.strErr, "vtnetctl: the node name holds the byte 0x81, which is no character of the ANSI code "
+                              "page (932), and which a registry file cannot carry\r\n");
+    platform.registry.isLeadByte = NoLeadByte;
+    platform.lAnsiCodePage = FakeConsolePlatform::LATIN_1_CODE_PAGE;
+    const ToolRun exported = RunTool(platform, {"export", "-1"});
+    EXPECT_EQ(exported.nExit, EXIT_OK) << exported.strErr;
+    EXPECT_NE(exported.strOut.find("\"AdapterNodeName\"=\"NODE-0123\x81\\\"ABCDE\""), std::string::npos)
+        << exported.strOut;
+}
+
 TEST_F(ConsoleShowTest, ExportRefusesASetThatFailsTheChecks)
 {
     const ToolRun run = Run({"export", "-2"});
