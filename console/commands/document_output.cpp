@@ -1,7 +1,6 @@
 #include "console/commands/document_output.h"
 
 #include "console/command_line/exit_codes.h"
-#include "console/platform/ansi_text.h"
 
 namespace {
 
@@ -76,13 +75,11 @@ int DocumentOutput::ReportFailure(const OutputFileResult& result)
     m_session.Error().Text("cannot write ").Text(m_line.pszOut);
     const bool bEarlierAsItWas = result.left == OutputLeft::EarlierAsItWas || result.left == OutputLeft::NewKept;
     m_session.EndWithCode(result.lCode, bEarlierAsItWas ? "no earlier file of that name was changed" : nullptr);
-    if (result.left == OutputLeft::NewKept) {
-        WriteShownInAnsi(m_session.Error().Text("the new content is kept in "), m_session.platform, result.pwszKept);
-        m_session.err.Line();
-    } else if (result.left == OutputLeft::EarlierMoved) {
-        WriteShownInAnsi(m_session.Error().Text("the earlier file is now "), m_session.platform, result.pwszKept);
-        m_session.err.Text(": the system moved it away and it could not be moved back").Line();
-    }
+    if (result.left == OutputLeft::NewKept)
+        m_session.Error().Text("the new content is kept as ").Text(result.acKept).Text(" in the same folder").Line();
+    else if (result.left == OutputLeft::EarlierMoved)
+        m_session.Error().Text("the earlier file is now ").Text(result.acKept)
+            .Text(" in the same folder: the system moved it away and it could not be moved back").Line();
     return EXIT_OTHER_FAILURE;
 }
 

@@ -83,27 +83,6 @@ std::size_t ShownInAnsi(ConsolePlatform& platform, const char16_t* pwch, std::si
     return nStored;
 }
 
-namespace {
-
-// The units ShownInAnsi is given at a time: each gives at most 3 bytes.
-constexpr std::size_t SHOWN_PIECE_UNITS = 64;
-
-}  // namespace
-
-void WriteShownInAnsi(Writer& writer, ConsolePlatform& platform, const char16_t* pwsz)
-{
-    for (std::size_t nLeft = Utf16Length(pwsz); nLeft > 0;) {
-        std::size_t nUnits = nLeft < SHOWN_PIECE_UNITS ? nLeft : SHOWN_PIECE_UNITS;
-        // A pair is not split between pieces.
-        if (nUnits < nLeft && IsHighSurrogate(pwsz[nUnits - 1]))
-            --nUnits;
-        char acShown[3 * SHOWN_PIECE_UNITS];
-        writer.Chars(acShown, ShownInAnsi(platform, pwsz, nUnits, acShown, sizeof acShown));
-        pwsz += nUnits;
-        nLeft -= nUnits;
-    }
-}
-
 void WriteUnheldCharacter(Writer& writer, ConsolePlatform& platform, uint32_t lCodePoint)
 {
     writer.Text("holds U+");

@@ -25,9 +25,6 @@ uint32_t FirstUnheldCharacter(ConsolePlatform& platform, const char16_t* pwch, s
 std::size_t ShownInAnsi(ConsolePlatform& platform, const char16_t* pwch, std::size_t nUnits, char* pch,
                         std::size_t nCapacity);
 
-// The text, as ShownInAnsi gives it, onto the writer: a path in a message.
-void WriteShownInAnsi(Writer& writer, ConsolePlatform& platform, const char16_t* pwsz);
-
 // "holds U+0416, which this computer's ANSI code page (1252) cannot hold"
 void WriteUnheldCharacter(Writer& writer, ConsolePlatform& platform, uint32_t lCodePoint);
 

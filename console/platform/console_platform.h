@@ -49,13 +49,16 @@ struct ChangeLock {
 enum class OutputLeft {
     EarlierAsItWas,  // the earlier file of that name, unchanged
     NoFile,          // no file of that name, as there was none before
-    NewKept,         // the earlier file unchanged, the new content kept under pwszKept
-    EarlierMoved,    // the earlier file under pwszKept: the system moved it away, and it could not be moved back
+    NewKept,         // the earlier file unchanged, the new content kept as acKept
+    EarlierMoved,    // the earlier file as acKept: the system moved it away, and it could not be moved back
 };
+// Room for the name of a file of the tool's own beside the output file, in
+// ASCII, and its terminator.
+constexpr std::size_t KEPT_NAME_SIZE = 32;
 struct OutputFileResult {
     uint32_t lCode;  // RESULT_SUCCESS, or the code of the step that failed
     OutputLeft left;
-    const char16_t* pwszKept;  // NewKept, EarlierMoved: the file's path, for the rest of the run
+    char acKept[KEPT_NAME_SIZE];  // NewKept, EarlierMoved: that file's name, in the output file's folder
 };
 
 // What the console tool needs of the platform, besides the registry itself.

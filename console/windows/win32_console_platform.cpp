@@ -52,6 +52,7 @@ namespace {
 constexpr DWORD LONG_PATH_UNITS = 32768;
 constexpr wchar_t LONG_PATH_PREFIX[] = L"\\\\?\\";
 constexpr wchar_t LONG_UNC_PREFIX[] = L"\\\\?\\UNC";
+constexpr wchar_t DEVICE_PATH_PREFIX[] = L"\\\\.\\";
 // The longest path that needs no prefix: MAX_PATH, less the room a folder's
 // path must leave for a file name in it.
 constexpr DWORD SHORT_PATH_MAX = MAX_PATH - 12;
@@ -79,7 +80,7 @@ uint32_t SystemPath(const char16_t* pwszGiven, const wchar_t* pwszSuffix, wchar_
         std::malloc((sizeof LONG_UNC_PREFIX / sizeof(wchar_t) + LONG_PATH_UNITS + nSuffix) * sizeof(wchar_t)));
     uint32_t lReturnCode = ERROR_NOT_ENOUGH_MEMORY;
     if (pwszFull != nullptr && *ppwszPath != nullptr) {
-        const bool bPrefixed = StartsWith(pwszPath, LONG_PATH_PREFIX) || StartsWith(pwszPath, L"\\\\.\\");
+        const bool bPrefixed = StartsWith(pwszPath, LONG_PATH_PREFIX) || StartsWith(pwszPath, DEVICE_PATH_PREFIX);
         const DWORD nFull = bPrefixed ? static_cast<DWORD>(lstrlenW(pwszPath))
                                       : GetFullPathNameW(pwszPath, LONG_PATH_UNITS, pwszFull, nullptr);
         lReturnCode = nFull == 0 ? GetLastError() : nFull >= LONG_PATH_UNITS ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS;
@@ -351,9 +352,9 @@ uint32_t TemporaryPath(const wchar_t* pwszOutputPath, wchar_t** ppwszPath)
 // folder to put a temporary file in, and nothing to replace.
 bool IsDevicePath(const wchar_t* pwszPath)
 {
-    if (!StartsWith(pwszPath, L"\\\\.\\"))
+    if (!StartsWith(pwszPath, DEVICE_PATH_PREFIX))
         return false;
-    for (pwszPath += 4; *pwszPath != L'\0'; ++pwszPath)
+    for (pwszPath += sizeof DEVICE_PATH_PREFIX / sizeof(wchar_t) - 1; *pwszPath != L'\0'; ++pwszPath)
         if (*pwszPath == L'\\')
             return false;
     return true;
@@ -380,6 +381,18 @@ bool Exists(const wchar_t* pwszPath)
     return GetFileAttributesW(pwszPath) != INVALID_FILE_ATTRIBUTES;
 }
 
+static_assert(TEMPORARY_NAME_UNITS < KEPT_NAME_SIZE, "a kept file's name fits with its terminator");
+
+// A failure that left a file of the tool's own, named by its ASCII name.
+OutputFileResult Kept(DWORD dwCode, OutputLeft left, const wchar_t* pwszPath)
+{
+    OutputFileResult result = {dwCode, left, {}};
+    const wchar_t* pwszName = pwszPath + lstrlenW(pwszPath) - TEMPORARY_NAME_UNITS;
+    for (std::size_t n = 0; n < TEMPORARY_NAME_UNITS; ++n)
+        result.acKept[n] = static_cast<char>(pwszName[n]);
+    return result;
+}
+
 }  // namespace
 
 // Puts the finished file in place of the output file. ReplaceFileW gives it
@@ -395,28 +408,22 @@ OutputFileResult Win32ConsolePlatform::PutInPlace()
     if (ReplaceFileW(m_pwszOutputPath, m_pwszTemporaryPath, m_pwszBackupPath,
                      REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
         DeleteFileW(m_pwszBackupPath);
-        return {ERROR_SUCCESS, OutputLeft::EarlierAsItWas, nullptr};
+        return {ERROR_SUCCESS, OutputLeft::EarlierAsItWas, {}};
     }
     const DWORD dwCode = GetLastError();
-    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-        m_pwszKeptPath = m_pwszTemporaryPath;
-        m_pwszTemporaryPath = nullptr;
-        return {dwCode, OutputLeft::NewKept, reinterpret_cast<const char16_t*>(m_pwszKeptPath)};
-    }
-    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-        if (MoveFileExW(m_pwszBackupPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH))
-            return {dwCode, OutputLeft::EarlierAsItWas, nullptr};
-        m_pwszKeptPath = m_pwszBackupPath;
-        m_pwszBackupPath = nullptr;
-        return {dwCode, OutputLeft::EarlierMoved, reinterpret_cast<const char16_t*>(m_pwszKeptPath)};
-    }
+    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+        return Kept(dwCode, OutputLeft::NewKept, m_pwszTemporaryPath);
+    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        return MoveFileExW(m_pwszBackupPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH)
+                   ? OutputFileResult{dwCode, OutputLeft::EarlierAsItWas, {}}
+                   : Kept(dwCode, OutputLeft::EarlierMoved, m_pwszBackupPath);
     if (dwCode != ERROR_FILE_NOT_FOUND)
-        return {dwCode, OutputLeft::EarlierAsItWas, nullptr};
+        return {dwCode, OutputLeft::EarlierAsItWas, {}};
     // No earlier file: one that has come since is not replaced.
     if (MoveFileExW(m_pwszTemporaryPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH))
-        return {ERROR_SUCCESS, OutputLeft::NoFile, nullptr};
+        return {ERROR_SUCCESS, OutputLeft::NoFile, {}};
     const DWORD dwMoveCode = GetLastError();
-    return {dwMoveCode, Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile, nullptr};
+    return {dwMoveCode, Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile, {}};
 }
 
 void Win32ConsolePlatform::ForgetOutputFile()
@@ -429,8 +436,6 @@ void Win32ConsolePlatform::ForgetOutputFile()
 
 OutputFileResult Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
 {
-    std::free(m_pwszKeptPath);
-    m_pwszKeptPath = nullptr;
     uint32_t lReturnCode = SystemPath(pwszPath, L"", &m_pwszOutputPath);
     HANDLE hFile = INVALID_HANDLE_VALUE;
     m_bDevice = lReturnCode == ERROR_SUCCESS && IsDevicePath(m_pwszOutputPath);
@@ -455,12 +460,11 @@ OutputFileResult Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
             PutHexDigits(pwszBackupName + ATTEMPT_DIGITS_AT, n, ATTEMPT_DIGITS);
             // Both names are this run's own: a backup name already there
             // passes the attempt over as a temporary one does.
-            hFile = Exists(m_pwszBackupPath) ? INVALID_HANDLE_VALUE
-                                             : CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                           FILE_ATTRIBUTE_NORMAL, nullptr);
-            lReturnCode = hFile != INVALID_HANDLE_VALUE ? ERROR_SUCCESS
-                          : Exists(m_pwszBackupPath)    ? ERROR_FILE_EXISTS
-                                                        : GetLastError();
+            const bool bBackupTaken = Exists(m_pwszBackupPath);
+            hFile = bBackupTaken ? INVALID_HANDLE_VALUE
+                                 : CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            lReturnCode = hFile != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : bBackupTaken ? ERROR_FILE_EXISTS : GetLastError();
             if (lReturnCode != ERROR_FILE_EXISTS && lReturnCode != ERROR_ALREADY_EXISTS)
                 break;
         }
@@ -471,15 +475,15 @@ OutputFileResult Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
                                 : OutputLeft::NoFile;
     if (lReturnCode != ERROR_SUCCESS) {
         ForgetOutputFile();
-        return {lReturnCode, left, nullptr};
+        return {lReturnCode, left, {}};
     }
     m_hOutputFile = hFile;
-    return {ERROR_SUCCESS, left, nullptr};
+    return {ERROR_SUCCESS, left, {}};
 }
 
 OutputFileResult Win32ConsolePlatform::CloseOutputFile(bool bKeep)
 {
-    OutputFileResult result = {ERROR_SUCCESS, OutputLeft::NoFile, nullptr};
+    OutputFileResult result = {ERROR_SUCCESS, OutputLeft::NoFile, {}};
     // A device keeps what was written to it, whatever comes after.
     if (bKeep && !m_bDevice && !FlushFileBuffers(m_hOutputFile))
         result.lCode = GetLastError();
@@ -490,7 +494,7 @@ OutputFileResult Win32ConsolePlatform::CloseOutputFile(bool bKeep)
         result = PutInPlace();
     else if (!m_bDevice)
         result.left = Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile;
-    if (m_pwszTemporaryPath != nullptr && (!bKeep || result.lCode != ERROR_SUCCESS))
+    if (!m_bDevice && (!bKeep || result.lCode != ERROR_SUCCESS) && result.left != OutputLeft::NewKept)
         DeleteFileW(m_pwszTemporaryPath);
     ForgetOutputFile();
     return result;

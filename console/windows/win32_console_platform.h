@@ -57,8 +57,6 @@ private:
     wchar_t* m_pwszOutputPath = nullptr;
     wchar_t* m_pwszBackupPath = nullptr;
     bool m_bDevice = false;
-    // A file a failed replace left, which its message names.
-    wchar_t* m_pwszKeptPath = nullptr;
     OutputFileResult PutInPlace();
     void ForgetOutputFile();
 };

@@ -155,28 +155,30 @@ OutputFileResult FakeConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
     const std::string strPath = Utf8Path(pwszPath);
     const OutputLeft left = files.count(strPath) != 0 ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile;
     if (lOpenFailure != 0)
-        return {lOpenFailure, left, nullptr};
+        return {lOpenFailure, left, {}};
     if (strPath.rfind(MISSING_FOLDER, 0) == 0)
-        return {PATH_NOT_FOUND_CODE, left, nullptr};
+        return {PATH_NOT_FOUND_CODE, left, {}};
     strOutputPath = strPath;
     strOutputPending.clear();
-    return {RESULT_SUCCESS, left, nullptr};
+    return {RESULT_SUCCESS, left, {}};
 }
 
 OutputFileResult FakeConsolePlatform::CloseOutputFile(bool bKeep)
 {
     const bool bKept = bKeep && lCloseFailure == 0 && folders.count(strOutputPath) == 0;
     OutputFileResult result = {RESULT_SUCCESS, files.count(strOutputPath) != 0 ? OutputLeft::EarlierAsItWas
-                                                                                : OutputLeft::NoFile, nullptr};
+                                                                                : OutputLeft::NoFile, {}};
     if (bKept)
         files[strOutputPath] = strOutputPending;
     if (bKeep && lCloseFailure == UNABLE_TO_MOVE_REPLACEMENT) {
-        files[Utf8Path(KEPT_NAME)] = strOutputPending;
-        result = {lCloseFailure, OutputLeft::NewKept, KEPT_NAME};
+        files[KEPT_NAME] = strOutputPending;
+        result = {lCloseFailure, OutputLeft::NewKept, {}};
+        std::strcpy(result.acKept, KEPT_NAME);
     } else if (bKeep && lCloseFailure == UNABLE_TO_MOVE_REPLACEMENT_2 && bMoveBackFails) {
-        files[Utf8Path(BACKUP_NAME)] = files.at(strOutputPath);
+        files[BACKUP_NAME] = files.at(strOutputPath);
         files.erase(strOutputPath);
-        result = {lCloseFailure, OutputLeft::EarlierMoved, BACKUP_NAME};
+        result = {lCloseFailure, OutputLeft::EarlierMoved, {}};
+        std::strcpy(result.acKept, BACKUP_NAME);
     } else if (bKeep && !bKept) {
         result.lCode = lCloseFailure != 0 ? lCloseFailure : RESULT_ACCESS_DENIED;
     }

@@ -105,8 +105,8 @@ public:
     uint32_t lCloseFailure = 0;
     static constexpr uint32_t UNABLE_TO_MOVE_REPLACEMENT = 1176;
     static constexpr uint32_t UNABLE_TO_MOVE_REPLACEMENT_2 = 1177;
-    static constexpr const char16_t* KEPT_NAME = u"~new.tmp";
-    static constexpr const char16_t* BACKUP_NAME = u"~earlier.bak";
+    static constexpr const char* KEPT_NAME = "~new.tmp";
+    static constexpr const char* BACKUP_NAME = "~earlier.bak";
     bool bMoveBackFails = false;
     std::string strOutputPath;     // "" when none is open
     std::string strOutputPending;  // what was written to it so far

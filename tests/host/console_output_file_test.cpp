@@ -127,14 +127,15 @@ const OutLeftCase OUT_LEFTS[] = {
      "vtnetctl: cannot write state.json: error 32: message 32.\r\n", {}},
     {"ReplacementNotMoved", &FakeConsolePlatform::lCloseFailure, 1176, true, false,
      "vtnetctl: cannot write state.json: error 1176: message 1176. (no earlier file of that name was changed)\r\n"
-     "vtnetctl: the new content is kept in ~new.tmp\r\n",
+     "vtnetctl: the new content is kept as ~new.tmp in the same folder\r\n",
      {{"state.json", "earlier"}, {"~new.tmp", "new"}}},
     {"EarlierMovedBack", &FakeConsolePlatform::lCloseFailure, 1177, true, false,
      "vtnetctl: cannot write state.json: error 1177: message 1177. (no earlier file of that name was changed)\r\n",
      {{"state.json", "earlier"}}},
     {"EarlierNotMovedBack", &FakeConsolePlatform::lCloseFailure, 1177, true, true,
      "vtnetctl: cannot write state.json: error 1177: message 1177.\r\n"
-     "vtnetctl: the earlier file is now ~earlier.bak: the system moved it away and it could not be moved back\r\n",
+     "vtnetctl: the earlier file is now ~earlier.bak in the same folder: the system moved it away and it could not "
+     "be moved back\r\n",
      {{"~earlier.bak", "earlier"}}},
 };
 
