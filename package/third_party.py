@@ -168,11 +168,26 @@ def component_of(path, known):
     raise BuildError(f"{path}: part of no known third-party component ({os.path.basename(COMPONENTS_FILE)})")
 
 
-def components(map_paths, build_dir):
-    """The third-party components in the exes whose link maps are given, in
-    the order of third-party-components.json, each with the exes it is in."""
+def link_maps(files_dir, build_dir):
+    """Each exe in FILES_DIR by name, with its link map, the one the build
+    made for an exe of that name."""
+    maps = {}
+    for exe in sorted(n for n in os.listdir(files_dir) if n.endswith(".exe")):
+        found = glob.glob(os.path.join(glob.escape(build_dir), "**", glob.escape(exe) + ".map"), recursive=True)
+        if len(found) != 1:
+            raise BuildError(f"{exe}: {len(found)} link maps of that name in {build_dir}, not one")
+        maps[exe] = found[0]
+    if not maps:
+        raise BuildError(f"no exe in {files_dir}")
+    return maps
+
+
+def components(files_dir, build_dir):
+    """The third-party components in the exes of FILES_DIR, built in
+    BUILD_DIR, in the order of third-party-components.json, each with the
+    exes it is in."""
     known = known_components()
-    files_of_exe = {os.path.basename(m)[: -len(".map")]: used_files(m, build_dir) for m in map_paths}
+    files_of_exe = {exe: used_files(m, build_dir) for exe, m in link_maps(files_dir, build_dir).items()}
     owners = owning_packages(set().union(*files_of_exe.values()))
     found = {}
     for exe, files in files_of_exe.items():
