@@ -24,7 +24,8 @@ SOURCE_ROOT = os.path.dirname(HERE)
 COMPONENTS_FILE = os.path.join(HERE, "third-party-components.json")
 
 ARCHIVE_MEMBERS_HEADING = "Archive member included to satisfy reference by file (symbol)"
-ARCHIVE_MEMBER = re.compile(r"^(\S.*)\(([^()]+)\)$")
+# "archive(member)", and after it, on the same line when there is room, what referred to it.
+ARCHIVE_MEMBER = re.compile(r"^([^\s(][^(]*)\(([^()]+)\)(?:\s|$)")
 LOADED_FILE = re.compile(r"^LOAD (\S.*)$")
 # What LTO compiled the link's own IR objects into, a temporary file gone by now.
 LTO_OUTPUT = re.compile(r"\.ltrans\.o$")
@@ -106,8 +107,10 @@ def own_object_depfiles(archive_or_object, member):
 
 def compile_folder(depfile):
     """The folder the compiler ran in: CMake compiles in the binary folder
-    above the target's CMakeFiles."""
-    return depfile.split(os.sep + "CMakeFiles" + os.sep)[0]
+    above the target's CMakeFiles; an object given to the link by itself, in
+    its own folder."""
+    above, cmake_files, _ = depfile.partition(os.sep + "CMakeFiles" + os.sep)
+    return above if cmake_files else os.path.dirname(depfile)
 
 
 def is_own(path, build_dir):
