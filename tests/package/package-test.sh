@@ -1,7 +1,9 @@
 #!/bin/sh
 # The installer packages, end to end. Builds a release signed with a
 # throwaway certificate and an unsigned one of a higher version, checks the
-# packages' tables (msiinfo) and every signature (osslsigncode), then lets
+# packages' tables (msiinfo), every signature (osslsigncode) and each bill of
+# materials (CycloneDX's validator, and its hashes against the files
+# packed), then lets
 # Wine's own msiexec install the x64 package, runs what it installed,
 # upgrades it, refuses the older package over the newer one and removes it,
 # and installs and removes the x86 package. The driver's keys (the demo
@@ -42,6 +44,9 @@ finish() {
 trap finish EXIT
 
 ./scripts/install-deps.sh
+# How the bills find the third-party components, on small builds of their own.
+python3 tests/package/third_party_test.py 2>"$work/third-party.log" ||
+    { cat "$work/third-party.log" >&2; fail "finding the third-party components"; }
 for preset in win64 win32; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target resource_tests vtnetcfg_e2e -j "$(nproc)" >/dev/null
@@ -121,6 +126,7 @@ ALLUSERS=1"
         Dialog INSTALLDIR "$component_bits" vtnetcfg.exe)"
     expect "$msi files" "$(msi_rows "$msi" File 1-3)" "$(rows \
         vtnetcfg.exe Dialog vtnetcfg.exe -- vtnetctl.exe Console vtnetctl.exe -- \
+        THIRD_PARTY_NOTICES.txt Dialog THIRD-PARTY-NOTICES.txt -- \
         vtnetctl.dsc.resource.json Console vtnetctl.dsc.resource.json -- \
         vtnetctl.adapter_list.dsc.resource.json Console vtnetctl.adapter-list.dsc.resource.json -- \
         vtnetctl.desired_state.schema.json Console vtnetctl.desired-state.schema.json | sort)"
@@ -147,9 +153,13 @@ ALLUSERS=1"
         "$upgrade_code" "$package_version" "" 2 WIX_DOWNGRADE_DETECTED)"
     msiextract -C "$(packed "$msi")" "$msi" >/dev/null
     expect "$msi packed files" "$(find "$(packed "$msi")" -type f -printf '%P\n' | sort)" \
-        "$(rows "$packed_folder/vtnetcfg.exe" -- "$packed_folder/vtnetctl.adapter-list.dsc.resource.json" -- \
+        "$(rows "$packed_folder/THIRD-PARTY-NOTICES.txt" -- "$packed_folder/vtnetcfg.exe" -- \
+            "$packed_folder/vtnetctl.adapter-list.dsc.resource.json" -- \
             "$packed_folder/vtnetctl.desired-state.schema.json" -- \
             "$packed_folder/vtnetctl.dsc.resource.json" -- "$packed_folder/vtnetctl.exe")"
+    # The bill beside the package names these files, their bytes as packed.
+    tests/package/check_bill.py "${msi%.msi}.cdx.json" "$(packed "$msi")/$packed_folder" ||
+        fail "the bill of materials of $msi"
 }
 
 verifies() {  # FILE: whether its signature holds, with the test certificate as the root
@@ -186,7 +196,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=vtnetcfg package te
 printf 'throwaway\n' >"$work/password"
 openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -passout "file:$work/password" \
     -out "$work/cert.p12"
-rm -f "$release"/*.msi
+rm -f "$release"/*.msi "$release"/*.cdx.json
 ./scripts/release.sh --out "$release" --cert "$work/cert.p12" --password-file "$work/password" \
     >"$work/signed.log" 2>&1 || { cat "$work/signed.log" >&2; fail "the signed release"; }
 ! grep -q UNSIGNED "$work/signed.log" || fail "the signed release says it is unsigned"
@@ -207,6 +217,9 @@ all_packages="$msi_x64 $msi_x86 $higher_x64 $release/vtnetcfg-$higher-x86.msi"
 distinct() {  # PROPERTY: how many values it has across the packages
     for msi in $all_packages; do msi_property "$msi" "$1"; done | sort -u | wc -l
 }
+echo "== bills of materials: CycloneDX's own validator"
+for msi in $all_packages; do echo "${msi%.msi}.cdx.json"; done | xargs node tests/package/validate-bill.mjs ||
+    fail "a bill of materials that CycloneDX rejects"
 expect "UpgradeCodes" "$(distinct UpgradeCode)" 1
 expect "ProductCodes" "$(distinct ProductCode)" 4
 
@@ -302,7 +315,8 @@ run_installed_package_test() {  # NAME VARIABLE=VALUE: one test of the e2e drive
 expect_installed() {  # MSI VERSION PROGRAM_FILES UNINSTALL_KEY
     dir_w="C:\\$3\\Vantrel\\IP Configuration"
     dir="$drive_c/$3/Vantrel/IP Configuration"
-    expect "installed files" "$(installed_files)" "$dir/vtnetcfg.exe
+    expect "installed files" "$(installed_files)" "$dir/THIRD-PARTY-NOTICES.txt
+$dir/vtnetcfg.exe
 $dir/vtnetctl.adapter-list.dsc.resource.json
 $dir/vtnetctl.desired-state.schema.json
 $dir/vtnetctl.dsc.resource.json
@@ -312,8 +326,8 @@ $dir/vtnetctl.exe"
         grep -q "\"version\": \"$2\"" "$dir/$manifest" ||
             fail "the installed $manifest does not carry version $2"
     done
-    # The desired-state file's schema lies beside the exe too, as packed.
-    for file in vtnetcfg.exe vtnetctl.exe vtnetctl.desired-state.schema.json; do
+    # The desired-state file's schema and the notices lie beside the exe too, as packed.
+    for file in vtnetcfg.exe vtnetctl.exe vtnetctl.desired-state.schema.json THIRD-PARTY-NOTICES.txt; do
         cmp "$dir/$file" "$(packed_exe "$1" "$file")" ||
             fail "the installed $file is not the packed one"
     done
