@@ -53,7 +53,8 @@ class Component:
 
 def link_inputs(map_path):
     """The files and archive members that the link of MAP_PATH's exe took
-    in, as (file, member or None), paths as the link's folder sees them."""
+    in, as (file, member or None). CMake links an exe in its own folder,
+    the map's, which the map's relative paths start from."""
     base = os.path.dirname(map_path)
     with open(map_path, encoding="utf-8", errors="replace") as lines:
         text = lines.read().splitlines()
