@@ -113,6 +113,7 @@ public:
     }
 
     LeadByteTest LeadBytes() const override { return memory.isLeadByte; }
+    CharacterTest Characters() const override { return memory.Characters(); }
 
 private:
     std::map<RegKey, std::string> m_open;

@@ -47,6 +47,13 @@ HANDLE Source()
 
 }  // namespace
 
+void ThisComputerName(char (&acName)[COMPUTER_NAME_SIZE])
+{
+    DWORD cchName = sizeof acName;
+    if (!GetComputerNameExA(ComputerNameDnsHostname, acName, &cchName))
+        acName[0] = '\0';
+}
+
 void ReportWin32Event(const EventRecord& record)
 {
     // A TOKEN_USER holds the largest SID there is.
@@ -57,16 +64,24 @@ void ReportWin32Event(const EventRecord& record)
     const PSID pSid = ProcessUser(&token.user, sizeof token);
 
     static wchar_t aawchInserts[EVENT_INSERT_COUNT][EVENT_INSERT_SIZE];
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 both");
     LPCWSTR apwszInserts[EVENT_INSERT_COUNT];
+    char acComputer[COMPUTER_NAME_SIZE];
     for (std::size_t n = 0; n < EVENT_INSERT_COUNT; ++n) {
         const char* pszInsert = record.apszInserts[n];
         wchar_t* pwszInsert = aawchInserts[n];
-        DWORD cchComputer = EVENT_INSERT_SIZE;
-        apwszInserts[n] = n == INSERT_COMMAND_LINE ? GetCommandLineW() : pwszInsert;
-        if (n != INSERT_COMMAND_LINE
-            && (pszInsert == nullptr ? !GetComputerNameW(pwszInsert, &cchComputer)
-                                     : !MultiByteToWideChar(CP_ACP, 0, pszInsert, -1, pwszInsert, EVENT_INSERT_SIZE)))
-            pwszInsert[0] = L'\0';  // none of a failed reading stands; nullptr is the computer's
+        apwszInserts[n] = pwszInsert;
+        if (n == INSERT_COMMAND_LINE) {
+            FormCommandLineInsert(reinterpret_cast<const char16_t*>(GetCommandLineW()),
+                                  reinterpret_cast<char16_t(&)[EVENT_INSERT_SIZE]>(aawchInserts[n]));
+            continue;
+        }
+        if (n == INSERT_COMPUTER && pszInsert == nullptr) {
+            ThisComputerName(acComputer);
+            pszInsert = acComputer;
+        }
+        if (!MultiByteToWideChar(CP_ACP, 0, pszInsert, -1, pwszInsert, EVENT_INSERT_SIZE))
+            pwszInsert[0] = L'\0';  // none of a failed reading stands
     }
     const HANDLE hSource = Source();
     if (hSource != nullptr)

@@ -1,6 +1,7 @@
 #ifndef VTNETCFG_REGISTRY_REGISTRY_ACCESS_H
 #define VTNETCFG_REGISTRY_REGISTRY_ACCESS_H
 
+#include <cstddef>
 #include <cstdint>
 
 // An open registry key, opaque to the portable code.
@@ -47,6 +48,12 @@ enum class KeyAccess {
 // Whether a byte is the lead byte of a double-byte character in the ANSI
 // code page, in which command lines, key paths and value names are given.
 using LeadByteTest = bool (*)(unsigned char b);
+
+// The bytes of the character of the ANSI code page that a text starts
+// with: 1, 2 for a lead byte and a trail byte that the code page pairs with
+// it, or 0 for a lead byte that the byte after it does not complete, which
+// is no character at all (a name held as bytes may hold one).
+using CharacterTest = std::size_t (*)(const char* psz);
 
 // The test of a single-byte code page: no byte leads.
 inline bool NoLeadByte(unsigned char)
@@ -106,6 +113,8 @@ public:
 
     // The lead bytes of the code page in which paths and names are given.
     virtual LeadByteTest LeadBytes() const = 0;
+    // Its characters, where a text is quoted or escaped.
+    virtual CharacterTest Characters() const = 0;
 
 protected:
     ~RegistryAccess() = default;

@@ -133,9 +133,24 @@ bool IsAnsiLeadByte(unsigned char b)
     return IsDBCSLeadByte(b) != FALSE;
 }
 
+// A lead byte is a character with the byte after it only where the code
+// page's conversion takes the two as one.
+std::size_t AnsiCharacterBytes(const char* psz)
+{
+    if (!IsDBCSLeadByte(static_cast<BYTE>(psz[0])))
+        return 1;
+    wchar_t wch = L'\0';
+    return psz[1] != '\0' && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, psz, 2, &wch, 1) == 1 ? 2 : 0;
+}
+
 }  // namespace
 
 LeadByteTest Win32Registry::LeadBytes() const
 {
     return IsAnsiLeadByte;
+}
+
+CharacterTest Win32Registry::Characters() const
+{
+    return AnsiCharacterBytes;
 }

@@ -24,6 +24,7 @@ public:
     uint32_t DeleteValue(RegKey hKey, const char* pszName) override;
     void CloseKey(RegKey hKey) override;
     LeadByteTest LeadBytes() const override;
+    CharacterTest Characters() const override;
     uint32_t ReadValueAsHeld(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
                            uint32_t* plSize) override;
     uint32_t WriteValueAsHeld(RegKey hKey, const char* pszName, uint32_t lType, const void* pData,

@@ -20,15 +20,6 @@ enum class TextEncoding {
     Utf8,
 };
 
-// The bytes of the character of the ANSI code page that a text starts
-// with: 1, 2 for a lead byte and a trail byte that the code page pairs with
-// it, or 0 for a lead byte that the byte after it does not complete, which
-// is no character at all (a name held as bytes may hold one).
-using CharacterTest = std::size_t (*)(const char* psz);
-
-// Room for a computer's name and its terminator: the longest DNS name, 255.
-constexpr std::size_t COMPUTER_NAME_SIZE = 256;
-
 // Room for the system's text of one error code.
 constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
 

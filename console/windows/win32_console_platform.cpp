@@ -238,33 +238,12 @@ uint32_t Win32ConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, st
 
 void Win32ConsolePlatform::ComputerName(char (&acName)[COMPUTER_NAME_SIZE])
 {
-    DWORD cchName = sizeof acName;
-    if (!GetComputerNameExA(ComputerNameDnsHostname, acName, &cchName))
-        acName[0] = '\0';
+    ThisComputerName(acName);
 }
 
 uint32_t Win32ConsolePlatform::AnsiCodePage()
 {
     return GetACP();
-}
-
-namespace {
-
-// A lead byte is a character with the byte after it only where the code
-// page's conversion takes the two as one.
-std::size_t AnsiCharacterBytes(const char* psz)
-{
-    if (!IsDBCSLeadByte(static_cast<BYTE>(psz[0])))
-        return 1;
-    wchar_t wch = L'\0';
-    return psz[1] != '\0' && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, psz, 2, &wch, 1) == 1 ? 2 : 0;
-}
-
-}  // namespace
-
-CharacterTest Win32ConsolePlatform::Characters()
-{
-    return AnsiCharacterBytes;
 }
 
 uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)

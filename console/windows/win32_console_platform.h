@@ -18,7 +18,7 @@ public:
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override;
     LeadByteTest LeadBytes() override { return m_registry.LeadBytes(); }
-    CharacterTest Characters() override;
+    CharacterTest Characters() override { return m_registry.Characters(); }
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override;
     uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;

@@ -46,12 +46,7 @@ public:
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override { return lAnsiCodePage; }
     LeadByteTest LeadBytes() override { return registry.isLeadByte; }
-    // The code page's characters, of the two the fakes model: 932 where the
-    // registry's lead bytes are 932's, else a single-byte one.
-    CharacterTest Characters() override
-    {
-        return registry.isLeadByte == Cp932LeadByte ? Cp932CharacterBytes : SingleByteCharacterBytes;
-    }
+    CharacterTest Characters() override { return registry.Characters(); }
     static constexpr const char* COMPUTER_NAME = "THIS-PC";
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }
     // The files by name, in UTF-8; "-" is standard input. A folder's name
@@ -116,7 +111,7 @@ public:
     bool IsFolder(const char16_t* pwszPath) override { return folders.count(Utf8Path(pwszPath)) != 0; }
 
     std::vector<RecordedEvent> events;  // in the order recorded
-    void RecordEvent(const EventRecord& record) override { events.emplace_back(record); }
+    void RecordEvent(const EventRecord& record) override { events.emplace_back(record, registry.ChangesTried()); }
 
     static std::string Utf8Path(const char16_t* pwszPath);
 

@@ -10,6 +10,14 @@
 
 #include "registry/registry_access.h"
 
+// The lead bytes of code page 932 (Shift JIS): 0x81 to 0x9F and 0xE0 to 0xFC.
+bool Cp932LeadByte(unsigned char b);
+// Its characters: a lead byte and a trail byte, 0x40 to 0x7E or 0x80 to
+// 0xFC, are one; a lead byte before any other byte is none.
+std::size_t Cp932CharacterBytes(const char* psz);
+// The characters of a single-byte code page: one byte each.
+std::size_t SingleByteCharacterBytes(const char* psz);
+
 // An in-memory HKEY_LOCAL_MACHINE that answers as the Win32 registry does in
 // every case the core relies on, and records what was opened and written.
 class MemoryRegistry final : public RegistryAccess {
@@ -73,6 +81,8 @@ public:
     // The names of the values read through ReadAnsiValue, in the ANSI code page.
     const std::vector<std::string>& AnsiReads() const { return m_ansiReads; }
     std::size_t OpenKeyCount() const { return m_open.size(); }
+    // The writes and deletions tried so far, failed ones too.
+    int ChangesTried() const { return m_nChanges; }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
     uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,
@@ -88,6 +98,12 @@ public:
     bool AnsiTextAsHeld(const char* pch, uint32_t lSize, void* pHeld, uint32_t* plSize) override;
     bool HoldsTextInUtf16() const override { return bHoldsUtf16; }
     LeadByteTest LeadBytes() const override { return isLeadByte; }
+    // The characters of the two code pages the fakes model: 932 where the
+    // lead bytes are 932's, else a single-byte one.
+    CharacterTest Characters() const override
+    {
+        return isLeadByte == Cp932LeadByte ? Cp932CharacterBytes : SingleByteCharacterBytes;
+    }
 
     // The code page's lead bytes, single-byte unless a test says otherwise.
     LeadByteTest isLeadByte = NoLeadByte;
@@ -139,13 +155,6 @@ void StoreSampleAdapter(MemoryRegistry& registry, char cAdapter);
 // the registry holds a string.
 std::vector<unsigned char> Utf16Bytes(const std::u16string& wstrText);
 
-// The lead bytes of code page 932 (Shift JIS): 0x81 to 0x9F and 0xE0 to 0xFC.
-bool Cp932LeadByte(unsigned char b);
-// Its characters: a lead byte and a trail byte, 0x40 to 0x7E or 0x80 to
-// 0xFC, are one; a lead byte before any other byte is none.
-std::size_t Cp932CharacterBytes(const char* psz);
-// The characters of a single-byte code page: one byte each.
-std::size_t SingleByteCharacterBytes(const char* psz);
 // "Bind" data whose first entry names the adapter, as the driver writes it.
 std::vector<unsigned char> BindData(char cAdapter);
 // "Bind" data of one entry per adapter, in the order given.
