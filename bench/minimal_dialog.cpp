@@ -1,10 +1,12 @@
 // The floor of vtnetcfg's launch and apply: a modal dialog from vtnetcfg's
 // own template (its resources are linked in) that on a posted WM_APP opens
 // the adapter's key, reads the five values and fills the fields with them,
-// as a load step does, and on OK writes five constant values and ends as
-// vtnetcfg's OK does, by destroying the dialog. Nothing else.
+// as a load step does, and on OK writes five constant values, records them as
+// vtnetcfg records its OK and ends as vtnetcfg's OK does, by destroying the
+// dialog. Nothing else.
 #include <windows.h>
 
+#include "bench/bench_record.h"
 #include "bench/bench_registry.h"
 #include "resources/resource.h"
 
@@ -31,6 +33,18 @@ void LoadFields(HWND hDlg)
     SetDlgItemTextA(hDlg, PARAMETERS[NODE_NAME_INDEX].nFieldId, read.acAdapterNodeName);
 }
 
+void SaveFields()
+{
+    if (g_lResult != ERROR_SUCCESS)
+        return;
+    FloorRecord record;
+    g_lResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
+    static InsertText s_awchKey, s_awchValues;
+    KeyText(BENCH_ADAPTER, s_awchKey);
+    WrittenText(BENCH_VALUES, s_awchValues);
+    record.Report(EVENT_VALUES_CHANGED, s_awchKey, s_awchValues, L"vtnetcfg OK", L"5 values written");
+}
+
 INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
 {
     switch (wMsg) {
@@ -42,8 +56,7 @@ INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
         return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_OK) {
-            if (g_lResult == ERROR_SUCCESS)
-                g_lResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
+            SaveFields();
             DestroyWindow(hDlg);
         }
         return FALSE;
