@@ -26,6 +26,39 @@ void Append(InsertText& awchText, const wchar_t* pwszFormat, Arguments... argume
     _snwprintf(awchText + cchUsed, EVENT_INSERT_SIZE - 1 - cchUsed, pwszFormat, arguments...);
 }
 
+void AppendKey(InsertText& awchText, char cAdapter)
+{
+    RegPath acRegPath;
+    CopyPathTemplate(acRegPath);
+    PutAdapterChar(acRegPath, cAdapter);
+    Append(awchText, L"HKLM\\%hs", acRegPath);
+}
+
+// One adapter's five changes, "MTUSize: 1400 -> 1500; ...".
+void AppendChanges(InsertText& awchText, const BenchValues& from, const BenchValues& to)
+{
+    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
+        Append(awchText, L"%hs: %u -> %u; ", ParameterValueName(i), from.alNumbers[i], to.alNumbers[i]);
+    Append(awchText, L"%hs: \"%hs\" -> \"%hs\"", ParameterValueName(NODE_NAME_INDEX), from.pszNodeName,
+           to.pszNodeName);
+}
+
+// The planned changes of every adapter as vtnetctl's first event gives
+// them: one adapter's alone, several each on a line of its own after its key.
+void PlannedText(const wchar_t* pwszAdapters, InsertText& awchText)
+{
+    awchText[0] = L'\0';
+    const bool bNameKeys = std::wcslen(pwszAdapters) > 1;
+    for (const wchar_t* pwcAdapter = pwszAdapters; *pwcAdapter != L'\0'; ++pwcAdapter) {
+        if (bNameKeys) {
+            Append(awchText, L"%ls", pwcAdapter == pwszAdapters ? L"" : L"\r\n");
+            AppendKey(awchText, static_cast<char>(*pwcAdapter));
+            Append(awchText, L": ");
+        }
+        AppendChanges(awchText, OTHER_VALUES, BENCH_VALUES);
+    }
+}
+
 }  // namespace
 
 FloorRecord::FloorRecord()
@@ -38,7 +71,7 @@ FloorRecord::FloorRecord()
         CloseHandle(hToken);
     }
     DWORD cchComputer = sizeof m_awchComputer / sizeof *m_awchComputer;
-    GetComputerNameW(m_awchComputer, &cchComputer);
+    GetComputerNameExW(ComputerNameDnsHostname, m_awchComputer, &cchComputer);
     m_hSource = RegisterEventSourceW(nullptr, EVENT_SOURCE);
 }
 
@@ -63,20 +96,14 @@ void FloorRecord::Report(uint32_t lEventId, LPCWSTR pwszKey, LPCWSTR pwszValues,
 
 void KeyText(char cAdapter, InsertText& awchText)
 {
-    RegPath acRegPath;
-    CopyPathTemplate(acRegPath);
-    PutAdapterChar(acRegPath, cAdapter);
     awchText[0] = L'\0';
-    Append(awchText, L"HKLM\\%hs", acRegPath);
+    AppendKey(awchText, cAdapter);
 }
 
 void ChangesText(const BenchValues& from, const BenchValues& to, InsertText& awchText)
 {
     awchText[0] = L'\0';
-    for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)
-        Append(awchText, L"%hs: %u -> %u; ", ParameterValueName(i), from.alNumbers[i], to.alNumbers[i]);
-    Append(awchText, L"%hs: \"%hs\" -> \"%hs\"", ParameterValueName(NODE_NAME_INDEX), from.pszNodeName,
-           to.pszNodeName);
+    AppendChanges(awchText, from, to);
 }
 
 void WrittenText(const BenchValues& values, InsertText& awchText)
@@ -91,12 +118,21 @@ LONG RecordedWrites(int argc, wchar_t** argv, LPCWSTR pwszCommand, LONG (*pWork)
 {
     if (!FLOOR_RECORDS)
         return OnEachAdapter(argc, argv, pWork);
+    const wchar_t* pwszAdapters = FloorAdapters(argc, argv);
+    const auto nAdapters = static_cast<unsigned>(std::wcslen(pwszAdapters));
     FloorRecord record;
-    const LONG lResult = OnEachAdapter(argc, argv, pWork);
     static InsertText s_awchKey, s_awchValues, s_awchOutcome;
+    KeyText(static_cast<char>(pwszAdapters[0]), s_awchKey);
+    PlannedText(pwszAdapters, s_awchValues);
+    Append(s_awchOutcome, L"%u values to write on %u %ls; the outcome follows in the next event",
+           nAdapters * static_cast<unsigned>(PARAMETER_COUNT), nAdapters, nAdapters == 1 ? L"adapter" : L"adapters");
+    record.Report(EVENT_VALUES_BEING_CHANGED, s_awchKey, s_awchValues, pwszCommand, s_awchOutcome);
+
+    const LONG lResult = OnEachAdapter(argc, argv, pWork);
     ChangesText(OTHER_VALUES, BENCH_VALUES, s_awchValues);
+    s_awchOutcome[0] = L'\0';
     Append(s_awchOutcome, L"%u values written. %hs", static_cast<unsigned>(PARAMETER_COUNT), RESTART_TEXT);
-    for (const wchar_t* pwcAdapter = FloorAdapters(argc, argv); *pwcAdapter != L'\0'; ++pwcAdapter) {
+    for (const wchar_t* pwcAdapter = pwszAdapters; *pwcAdapter != L'\0'; ++pwcAdapter) {
         KeyText(static_cast<char>(*pwcAdapter), s_awchKey);
         record.Report(EVENT_VALUES_CHANGED, s_awchKey, s_awchValues, pwszCommand, s_awchOutcome);
     }

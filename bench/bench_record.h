@@ -28,7 +28,7 @@ private:
         BYTE abRoom[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
     } m_token = {};
     PSID m_pSid = nullptr;
-    wchar_t m_awchComputer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    wchar_t m_awchComputer[COMPUTER_NAME_SIZE] = L"";
 };
 
 // An insert's text, made the simplest way: formatted from the values the
@@ -45,8 +45,9 @@ void WrittenText(const BenchValues& values, InsertText& awchText);
 
 // A console floor's writes, recorded as vtnetctl records a run that changes
 // all five values of each adapter from OTHER_VALUES to BENCH_VALUES under
-// pwszCommand: the work on each adapter of OnEachAdapter's, then one event
-// for each. Returns the first failure, or ERROR_SUCCESS.
+// pwszCommand: the event of what it is about to write, the work on each
+// adapter of OnEachAdapter's, then one event for each. Returns the first
+// failure, or ERROR_SUCCESS.
 LONG RecordedWrites(int argc, wchar_t** argv, LPCWSTR pwszCommand, LONG (*pWork)(char cAdapter));
 
 #endif

@@ -11,7 +11,7 @@
 // a change: its ID, whose severity bits give its level, and its inserts, in
 // the order every message of event_messages.mc takes them.
 enum EventInsert : std::size_t {
-    INSERT_COMPUTER,      // nullptr: the computer the event is recorded on
+    INSERT_COMPUTER,      // nullptr: this computer, by its DNS host name
     INSERT_KEY,
     INSERT_VALUES,
     INSERT_COMMAND,
@@ -46,7 +46,25 @@ constexpr uint32_t FailedWriteEventId(bool bAnyLeftChanged)
     return bAnyLeftChanged ? EVENT_WRITE_LEFT_CHANGED : EVENT_WRITE_PUT_BACK;
 }
 
-// Room for each insert's text and its terminator; a longer one is cut short.
-constexpr std::size_t EVENT_INSERT_SIZE = 4096;
+// Room for each insert's text and its terminator: the most characters
+// ReportEventW takes in one, 31,839. The inserts made here count bytes of
+// the ANSI code page, never fewer than the characters they make.
+constexpr std::size_t EVENT_INSERT_SIZE = 31839 + 1;
+
+// Room for a computer's name and its terminator: the longest DNS name, 255.
+constexpr std::size_t COMPUTER_NAME_SIZE = 256;
+
+// Where an insert must be cut, it ends in this mark, which says how much it
+// leaves out: " [cut: 3 more values left out]". The values are cut between
+// two values, the command line between two characters.
+constexpr char EVENT_CUT_START[] = " [cut: ";
+constexpr char EVENT_CUT_VALUES_END[] = " more values left out]";
+constexpr char EVENT_CUT_CHARACTERS_END[] = " more characters left out]";
+// Room kept for the mark: its texts and the longest count.
+constexpr std::size_t EVENT_CUT_ROOM = sizeof EVENT_CUT_START + sizeof EVENT_CUT_CHARACTERS_END + 10;
+
+// The command line as its insert gives it, in UTF-16: whole when it fits,
+// else cut between two characters and marked with how many it leaves out.
+void FormCommandLineInsert(const char16_t* pwszLine, char16_t (&awchInsert)[EVENT_INSERT_SIZE]);
 
 #endif

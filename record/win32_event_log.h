@@ -9,4 +9,9 @@
 // change.
 void ReportWin32Event(const EventRecord& record);
 
+// This computer's name as every output and event gives it: its DNS host
+// name, as the system gives it, the name DSC's "system" takes; "" when the
+// system cannot tell.
+void ThisComputerName(char (&acName)[COMPUTER_NAME_SIZE]);
+
 #endif

@@ -83,11 +83,13 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
         CloseStates(session, &states);
         return nExit;
     }
+    const AdapterState& state = states.adapters[0];
+    const WrittenAdapter written = WrittenAdapterOf(state);
+    if (mode == DscMode::Set)
+        RecordPlannedWrites(session, line, &written, 1);
     const bool bWriteFailed = mode == DscMode::Set && ApplyAdapterStates(*session.pRegistry, &states) != states.nAdapters;
     CloseAdapterStates(*session.pRegistry, &states);
-    const AdapterState& state = states.adapters[0];
     if (mode == DscMode::Set) {
-        const WrittenAdapter written = WrittenAdapterOf(state);
         const int nWriteExit = EndWrites(session, line, &written, 1, bWriteFailed ? 0 : 1);
         if (nWriteExit != EXIT_OK)
             return nWriteExit;

@@ -92,8 +92,11 @@ int RunSetCommand(const CommandLine& line, CommandSession& session)
         BuildDesiredSet(RequestFromCommandLine(line), stored, &desired);
         if (MayBeWritten(desired)) {
             PlanChanges(stored, desired.set, &plan);
-            if (!line.bWhatIf)
+            if (!line.bWhatIf) {
+                const WrittenAdapter planned{key.acRegPath, &stored, &desired.set, &plan, &outcome};
+                RecordPlannedWrites(session, line, &planned, 1);
                 ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+            }
         }
     }
     CloseOpenKey(registry, key.hKey);

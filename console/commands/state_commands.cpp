@@ -148,12 +148,14 @@ int EnforceDesiredStates(CommandSession& session, const CommandLine& line, const
         return ReportRefusedAdapter(session, line, states.adapters[nRefused],
                                     RequestForm::FileEntry, " Nothing was written on any adapter.");
     }
+    WrittenAdapter written[DESIRED_ADAPTER_MAX];
+    for (std::size_t n = 0; n < states.nAdapters; ++n)
+        written[n] = WrittenAdapterOf(states.adapters[n]);
+    if (bWrites)
+        RecordPlannedWrites(session, line, written, states.nAdapters);
     const std::size_t nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
     CloseAdapterStates(registry, &states);
     if (bWrites) {
-        WrittenAdapter written[DESIRED_ADAPTER_MAX];
-        for (std::size_t n = 0; n < states.nAdapters; ++n)
-            written[n] = WrittenAdapterOf(states.adapters[n]);
         nExit = EndWrites(session, line, written, states.nAdapters, nFailed);
         if (nExit != EXIT_OK)
             return nExit;

@@ -20,9 +20,6 @@ enum class TextEncoding {
     Utf8,
 };
 
-// Room for a computer's name and its terminator: the longest DNS name, 255.
-constexpr std::size_t COMPUTER_NAME_SIZE = 256;
-
 // Room for the system's text of one error code.
 constexpr std::size_t SYSTEM_MESSAGE_SIZE = 256;
 

@@ -4,10 +4,11 @@
 #include <cstddef>
 
 #include "console/command_line/command_session.h"
+#include "console/reports/write_record.h"
 #include "console/reports/written_adapter.h"
 
-// Where every run that wrote ends its writes: records them in the event log
-// (write_record.h), then, when the write on adapter nFailed failed (nFailed
+// Where every run that wrote ends its writes, RecordPlannedWrites having
+// recorded their start: records them in the event log (write_record.h), then, when the write on adapter nFailed failed (nFailed
 // equal to nAdapters when none did), reports it, then each value of it or of
 // an earlier adapter that could not be put back, the failed one included.
 // Keys are named for each value when the run covers several adapters.

@@ -237,9 +237,7 @@ uint32_t Win32ConsolePlatform::ReadInput(const char16_t* pwszPath, char* pch, st
 
 void Win32ConsolePlatform::ComputerName(char (&acName)[COMPUTER_NAME_SIZE])
 {
-    DWORD cchName = sizeof acName;
-    if (!GetComputerNameExA(ComputerNameDnsHostname, acName, &cchName))
-        acName[0] = '\0';
+    ThisComputerName(acName);
 }
 
 uint32_t Win32ConsolePlatform::AnsiCodePage()

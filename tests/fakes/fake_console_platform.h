@@ -102,7 +102,7 @@ public:
     bool IsFolder(const char16_t* pwszPath) override { return folders.count(Utf8Path(pwszPath)) != 0; }
 
     std::vector<RecordedEvent> events;  // in the order recorded
-    void RecordEvent(const EventRecord& record) override { events.emplace_back(record); }
+    void RecordEvent(const EventRecord& record) override { events.emplace_back(record, registry.ChangesTried()); }
 
     static std::string Utf8Path(const char16_t* pwszPath);
 

@@ -72,6 +72,8 @@ public:
     // The names of the values read through ReadAnsiValue, in the ANSI code page.
     const std::vector<std::string>& AnsiReads() const { return m_ansiReads; }
     std::size_t OpenKeyCount() const { return m_open.size(); }
+    // The writes and deletions tried so far, failed ones too.
+    int ChangesTried() const { return m_nChanges; }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override;
     uint32_t ReadAnsiValue(RegKey hKey, const char* pszName, uint32_t* plType, void* pData,

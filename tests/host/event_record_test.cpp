@@ -70,42 +70,79 @@ TEST_P(EventRecordTest, RecordsWhatTheRunChanged)
     const ToolRun run = RunTool(platform, c.args);
     EXPECT_EQ(run.nExit, c.nExit) << run.strErr;
     ExpectEvents(platform.events, c.events);
+    // The first event comes before the first write, so a run cut off in its
+    // writes leaves it.
+    if (!platform.events.empty()) {
+        EXPECT_EQ(platform.events[0].nChangesBefore, 0);
+    }
 }
 
 const char* const WRITTEN_ONE = "1 value written. The driver reads its parameters when it starts";
 const std::string UNDONE_OUTCOME = "writing BufferSize failed with code 1450 (message 1450.); exit ";
+const char* const HERE = FakeConsolePlatform::COMPUTER_NAME;
+
+// The event a run records before its first write.
+Expected Begin(const std::string& strKey, const std::string& strValues, const std::string& strCommand,
+               const std::string& strCount, const char* pszComputer = HERE)
+{
+    return {EVENT_VALUES_BEING_CHANGED, pszComputer, strKey, strValues, strCommand,
+            strCount + "; the outcome follows in the next event"};
+}
+
+const std::string APPLY_VALUES = Key('1') + ": MTUSize: 1500 -> 9000\r\n" + Key('2') +
+                                 ": AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\"";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, EventRecordTest,
     ::testing::Values(
         RunCase{"Set", nullptr, {"set", "-1", "MTUSize=9000"}, EXIT_OK,
-                {{EVENT_VALUES_CHANGED, "", Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl set", WRITTEN_ONE}}},
+                {Begin(Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl set", "1 value to write on 1 adapter"),
+                 {EVENT_VALUES_CHANGED, HERE, Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl set", WRITTEN_ONE}}},
         RunCase{"SetOnAnotherComputer",
                 nullptr,
                 {"set", "--computer", FakeConsolePlatform::REACHABLE_COMPUTER, "-1", "MTUSize=9000", "BufferCount=8"},
                 EXIT_OK,
-                {{EVENT_VALUES_CHANGED, FakeConsolePlatform::REACHABLE_COMPUTER, Key('1'),
+                {Begin(Key('1'), "MTUSize: 1500 -> 9000; BufferCount: 64 -> 8", "vtnetctl set",
+                       "2 values to write on 1 adapter", FakeConsolePlatform::REACHABLE_COMPUTER),
+                 {EVENT_VALUES_CHANGED, FakeConsolePlatform::REACHABLE_COMPUTER, Key('1'),
                   "MTUSize: 1500 -> 9000; BufferCount: 64 -> 8", "vtnetctl set", "2 values written."}}},
         RunCase{"ResetOfAnAbsentValue",
                 [](FakeConsolePlatform& p) { p.registry.RemoveValue(ParametersPath('1'), "MTUSize"); },
                 {"reset", "-1"},
                 EXIT_OK,
-                {{EVENT_VALUES_CHANGED, "", Key('1'),
+                {Begin(Key('1'),
+                       "MTUSize: 8192 (absent) -> 8192; BufferCount: 64 -> 32; BufferSize: 2048 -> 4096; "
+                       "HeaderSplitSize: 128 -> 0; AdapterNodeName: \"NODE-0123456789A\" -> \"\"",
+                       "vtnetctl reset", "5 values to write on 1 adapter"),
+                 {EVENT_VALUES_CHANGED, HERE, Key('1'),
                   "MTUSize: 8192 (absent) -> 8192; BufferCount: 64 -> 32; BufferSize: 2048 -> 4096; HeaderSplitSize: "
                   "128 -> 0; AdapterNodeName: \"NODE-0123456789A\" -> \"\"",
                   "vtnetctl reset", "5 values written."}}},
         RunCase{"ApplyOneEventPerAdapter", nullptr, {"apply", "state.json"}, EXIT_OK,
-                {{EVENT_VALUES_CHANGED, "", Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl apply", WRITTEN_ONE},
-                 {EVENT_VALUES_CHANGED, "", Key('2'), "AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\"",
-                  "vtnetctl apply", WRITTEN_ONE}}},
+                {Begin(Key('1'), APPLY_VALUES, "vtnetctl apply", "2 values to write on 2 adapters"),
+                 {EVENT_VALUES_CHANGED, HERE, Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl apply", WRITTEN_ONE},
+                 {EVENT_VALUES_CHANGED, HERE, Key('2'),
+                  "AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\"", "vtnetctl apply", WRITTEN_ONE}}},
         RunCase{"DscSet", nullptr, {"dsc", "set"}, EXIT_OK,
-                {{EVENT_VALUES_CHANGED, "", Key('2'), "BufferCount: 64 -> 8", "vtnetctl dsc set", WRITTEN_ONE}}},
+                {Begin(Key('2'), "BufferCount: 64 -> 8", "vtnetctl dsc set", "1 value to write on 1 adapter"),
+                 {EVENT_VALUES_CHANGED, HERE, Key('2'), "BufferCount: 64 -> 8", "vtnetctl dsc set", WRITTEN_ONE}}},
+        RunCase{"DscListSet",
+                [](FakeConsolePlatform& p) {
+                    p.files["-"] = R"({"adapters": [{"adapter": "1", "MTUSize": 9000}]})";
+                },
+                {"dsc", "set", "--list"},
+                EXIT_OK,
+                {Begin(Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl dsc set", "1 value to write on 1 adapter"),
+                 {EVENT_VALUES_CHANGED, HERE, Key('1'), "MTUSize: 1500 -> 9000", "vtnetctl dsc set", WRITTEN_ONE}}},
         RunCase{"FailedWriteAllPutBack",
                 [](FakeConsolePlatform& p) { p.registry.FailWrites("BufferSize", 1450); },
                 {"set", "-1", "MTUSize=9000", "BufferSize=4096"},
                 EXIT_WRITE_RESTORED,
-                {{EVENT_WRITE_PUT_BACK, "", Key('1'),
-                  "MTUSize: 1500 -> 9000, put back; BufferSize: 2048 -> 4096, the write that failed, put back",
+                {Begin(Key('1'), "MTUSize: 1500 -> 9000; BufferSize: 2048 -> 4096", "vtnetctl set",
+                       "2 values to write on 1 adapter"),
+                 {EVENT_WRITE_PUT_BACK, HERE, Key('1'),
+                  "BufferSize: 2048 -> 4096, the write that failed with code 1450, put back; MTUSize: 1500 -> 9000, "
+                  "put back",
                   "vtnetctl set", UNDONE_OUTCOME + "5"}}},
         RunCase{"FailedWriteLeftChanged",
                 [](FakeConsolePlatform& p) {
@@ -115,17 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"set", "-1", "MTUSize=9000", "BufferCount=8", "BufferSize=4096"},
                 EXIT_WRITE_LEFT,
-                {{EVENT_WRITE_LEFT_CHANGED, "", Key('1'),
-                  "MTUSize: 1500 -> 9000, left changed; BufferCount: 64 -> 8, put back; BufferSize: 2048 -> 4096, "
-                  "the write that failed, put back",
+                {Begin(Key('1'), "MTUSize: 1500 -> 9000; BufferCount: 64 -> 8; BufferSize: 2048 -> 4096",
+                       "vtnetctl set", "3 values to write on 1 adapter"),
+                 {EVENT_WRITE_LEFT_CHANGED, HERE, Key('1'),
+                  "BufferSize: 2048 -> 4096, the write that failed with code 1450, put back; MTUSize: 1500 -> 9000, "
+                  "left changed; BufferCount: 64 -> 8, put back",
                   "vtnetctl set", UNDONE_OUTCOME + "6"}}},
-        RunCase{"FailedApplyNamesEachKey",
+        RunCase{"FailedApplyNamesEachKeyOnce",
                 [](FakeConsolePlatform& p) { p.registry.FailWrites("AdapterNodeName", 1450); },
                 {"apply", "state.json"},
                 EXIT_WRITE_RESTORED,
-                {{EVENT_WRITE_PUT_BACK, "", Key('2'),
-                  "MTUSize under " + Key('1') + ": 1500 -> 9000, put back; AdapterNodeName under " + Key('2') +
-                      ": \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\", the write that failed, put back",
+                {Begin(Key('1'), APPLY_VALUES, "vtnetctl apply", "2 values to write on 2 adapters"),
+                 {EVENT_WRITE_PUT_BACK, HERE, Key('2'),
+                  Key('2') + ": AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-02\", the write that failed "
+                             "with code 1450, put back\r\n" +
+                      Key('1') + ": MTUSize: 1500 -> 9000, put back",
                   "vtnetctl apply", "writing AdapterNodeName failed with code 1450 (message 1450.); exit 5"}}},
         RunCase{"WhatIf", nullptr, {"set", "--what-if", "-1", "MTUSize=9000"}, EXIT_OK, {}},
         RunCase{"NothingToChange", nullptr, {"set", "-1", "MTUSize=1500"}, EXIT_OK, {}},
@@ -134,6 +175,41 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ApplyWhatIf", nullptr, {"apply", "--what-if", "state.json"}, EXIT_OK, {}},
         RunCase{"DscWhatIf", nullptr, {"dsc", "whatif"}, EXIT_OK, {}}),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// Nine adapters, two values each; the last write fails and putting back
+// two values fails: the failed write, then what is left changed, then what
+// is back, each key named once.
+TEST(FailedApplyOfNineAdapters, NamesTheFailedWriteAndWhatIsLeftFirst)
+{
+    FakeConsolePlatform platform;
+    std::string strFile = R"({"adapters": [)";
+    for (char cAdapter = '1'; cAdapter <= '9'; ++cAdapter) {
+        StoreSampleAdapter(platform.registry, cAdapter);
+        strFile += std::string(cAdapter == '1' ? "" : ", ") + R"({"adapter": ")" + cAdapter +
+                   R"(", "MTUSize": 9000, "BufferCount": 8})";
+    }
+    platform.files["state.json"] = strFile + "]}";
+    // 18 writes, the last refused; the put-backs go from adapter 9 down to 1,
+    // two for each adapter: adapter 9's MTUSize first.
+    platform.registry.FailNthChange(18, 1450);
+    platform.registry.FailNthChange(19, 5);  // adapter 9's MTUSize
+    platform.registry.FailNthChange(33, 5);  // adapter 2's MTUSize
+    const ToolRun run = RunTool(platform, {"apply", "state.json"});
+    EXPECT_EQ(run.nExit, EXIT_WRITE_LEFT) << run.strErr;
+    ASSERT_EQ(platform.events.size(), 2u);
+    const RecordedEvent& failure = platform.events[1];
+    EXPECT_EQ(failure.lEventId, EVENT_WRITE_LEFT_CHANGED);
+    EXPECT_EQ(failure.inserts[INSERT_KEY], Key('9'));
+    std::string strValues = Key('9') +
+                            ": BufferCount: 64 -> 8, the write that failed with code 1450, put back; MTUSize: 1500 -> "
+                            "9000, left changed\r\n" +
+                            Key('2') + ": MTUSize: 1500 -> 9000, left changed; BufferCount: 64 -> 8, put back";
+    for (char cAdapter = '1'; cAdapter <= '8'; ++cAdapter)
+        if (cAdapter != '2')
+            strValues += "\r\n" + Key(cAdapter) + ": MTUSize: 1500 -> 9000, put back; BufferCount: 64 -> 8, put back";
+    EXPECT_EQ(failure.inserts[INSERT_VALUES], strValues);
+    EXPECT_EQ(failure.inserts[INSERT_OUTCOME], "writing BufferCount failed with code 1450 (message 1450.); exit 6");
+}
 
 // The dialog's save: all five as written, since it reads none first; a
 // failed write leaves the earlier ones written.
