@@ -31,9 +31,11 @@ bool SaveParameterFields(ControllerState& state, RegistryAccess& registry, Dialo
         dialog.ReportPlain(nFailedCheck);
         return false;
     }
-    std::size_t nWritten = 0;
-    const uint32_t lReturnCode = WriteParameterSet(registry, state.hKey, set, &nWritten);
-    RecordSave(dialog, {pszCommand, state.cAdapterNumber, &set, nWritten, lReturnCode});
+    SaveRecord save{pszCommand, state.cAdapterNumber, &set, registry.LeadBytes(), 0, RESULT_SUCCESS};
+    RecordSaveStart(dialog, save);
+    const uint32_t lReturnCode = WriteParameterSet(registry, state.hKey, set, &save.nWritten);
+    save.lReturnCode = lReturnCode;
+    RecordSave(dialog, save);
     if (lReturnCode != RESULT_SUCCESS) {
         dialog.ReportFormatted(IDS_SET_PARAMETER_ERROR, lReturnCode, __LINE__);
         return false;

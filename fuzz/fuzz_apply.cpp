@@ -6,7 +6,8 @@
 // the file leaves out of its adapter, by its own entry and by "*", holds
 // anything else, by the held bytes;
 // after a success every adapter written holds a set that passes the checks,
-// and a second apply of the same file writes nothing.
+// and a second apply of the same file writes nothing; the events recorded
+// name the values written as fuzz/fuzz_record.h says.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the file.
 
@@ -18,6 +19,7 @@
 
 #include "console/command_line/exit_codes.h"
 #include "desired/desired_file.h"
+#include "fuzz/fuzz_record.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
@@ -33,6 +35,7 @@ public:
     explicit CheckingRegistry(MemoryRegistry& memory) : m_memory(memory) {}
 
     const std::set<std::string>& ChangedKeys() const { return m_changedKeys; }
+    const TriedWrites& Writes() const { return m_writes; }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
@@ -60,6 +63,7 @@ public:
     uint32_t WriteValue(RegKey hKey, const char* pszName, uint32_t lType, const void* pData, uint32_t lSize) override
     {
         Change(hKey, pszName);
+        m_writes.Add(m_paths[hKey], pszName);
         return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
     }
 
@@ -103,6 +107,7 @@ private:
     MemoryRegistry& m_memory;
     std::map<RegKey, std::string> m_paths;
     std::set<std::string> m_changedKeys;
+    TriedWrites m_writes;
 };
 
 // Whether the file names value i of the adapter whose key this is. A file the
@@ -166,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     FUZZ_REQUIRE(nExit >= EXIT_OK && nExit <= EXIT_WRITE_LEFT);
     FUZZ_REQUIRE(platform.registry.OpenKeyCount() == 0);
     RequireUnnamedValuesKept(platform.registry, before, named);
+    RequireRecordOfWrites(platform.events, checking.Writes(), platform.registry, before, nExit);
     const bool bUnchanged = platform.registry.KeysNow() == before;
     switch (nExit) {
     case EXIT_USAGE:

@@ -9,10 +9,13 @@
 // bytes; a successful set left a set that passes every check; show and list
 // mark a name held beyond the code page, or read as less than it holds,
 // wherever they give it, for the adapters they show; every JSON document
-// gives a value as stored only as it was held.
+// gives a value as stored only as it was held; the events recorded name the
+// values written as fuzz/fuzz_record.h says. With --list (the DSC list
+// resource's document) the run opens and changes several adapters' keys.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
-// command line, its arguments separated by NUL bytes.
+// command line, its arguments separated by NUL bytes; an argument that
+// starts with '<' is standard input instead, the rest of it.
 
 #include <algorithm>
 #include <cctype>
@@ -25,6 +28,7 @@
 #include "console/command_line/exit_codes.h"
 #include "console/forms/value_forms.h"
 #include "fuzz/fuzz_held_json.h"
+#include "fuzz/fuzz_record.h"
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
@@ -35,7 +39,7 @@ namespace {
 
 class CheckingRegistry final : public RegistryAccess {
 public:
-    explicit CheckingRegistry(MemoryRegistry& memory) : m_memory(memory) {}
+    CheckingRegistry(MemoryRegistry& memory, bool bManyKeys) : m_memory(memory), m_bManyKeys(bManyKeys) {}
 
     // The values as they were before the run, to tell a restore from a change.
     void Snapshot() { m_before = m_memory.KeysNow(); }
@@ -44,13 +48,14 @@ public:
     const std::string& ChangedKey() const { return m_strChangedKey; }
     // The keys the run opened.
     const std::set<std::string>& Opened() const { return m_opened; }
+    const TriedWrites& Writes() const { return m_writes; }
 
     uint32_t OpenKey(const char* pszPath, KeyAccess access, RegKey* phKey) override
     {
         FUZZ_REQUIRE(IsDriverKeyPath(pszPath, m_memory.LeadBytes()));
         FUZZ_REQUIRE(access != KeyAccess::All);
         FUZZ_REQUIRE(access == KeyAccess::Query || std::string(pszPath) != LINKAGE_KEY_PATH);
-        FUZZ_REQUIRE(m_open.empty());
+        FUZZ_REQUIRE(m_bManyKeys || m_open.empty());
         const uint32_t lReturnCode = m_memory.OpenKey(pszPath, access, phKey);
         if (lReturnCode == RESULT_SUCCESS) {
             m_open[*phKey] = OpenEntry{pszPath, access};
@@ -81,6 +86,7 @@ public:
                         uint32_t lSize) override
     {
         CheckChange(hKey, pszName);
+        m_writes.Add(OpenedKey(hKey).strPath, pszName);
         const auto* pb = static_cast<const unsigned char*>(pData);
         FUZZ_REQUIRE(IsSavedForm(pszName, MemoryRegistry::Value{lType, std::vector<unsigned char>(pb, pb + lSize)}));
         return m_memory.WriteValue(hKey, pszName, lType, pData, lSize);
@@ -139,7 +145,7 @@ private:
         FUZZ_REQUIRE(opened.access == KeyAccess::QueryAndSet);
         FUZZ_REQUIRE(opened.strPath != LINKAGE_KEY_PATH);
         FUZZ_REQUIRE(IsParameterName(pszName));
-        FUZZ_REQUIRE(m_strChangedKey.empty() || m_strChangedKey == opened.strPath);
+        FUZZ_REQUIRE(m_bManyKeys || m_strChangedKey.empty() || m_strChangedKey == opened.strPath);
         m_strChangedKey = opened.strPath;
         ++m_nChanges;
     }
@@ -165,6 +171,8 @@ private:
     }
 
     MemoryRegistry& m_memory;
+    bool m_bManyKeys;
+    TriedWrites m_writes;
     MemoryRegistry::Keys m_before;
     std::map<RegKey, OpenEntry> m_open;
     std::set<std::string> m_opened;
@@ -172,14 +180,18 @@ private:
     std::string m_strChangedKey;
 };
 
-std::vector<std::string> Arguments(FuzzInput& input)
+std::vector<std::string> Arguments(FuzzInput& input, std::string* pstrInput)
 {
     std::vector<std::string> args;
     const std::string strRest = input.Rest();
     std::size_t nStart = 0;
     while (nStart <= strRest.size() && args.size() < 24) {
         const std::size_t nEnd = std::min(strRest.find('\0', nStart), strRest.size());
-        args.push_back(strRest.substr(nStart, nEnd - nStart));
+        const std::string strArg = strRest.substr(nStart, nEnd - nStart);
+        if (!strArg.empty() && strArg[0] == '<')
+            *pstrInput = strArg.substr(1);
+        else
+            args.push_back(strArg);
         nStart = nEnd + 1;
     }
     return args;
@@ -311,12 +323,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
 {
     FuzzInput input(pbData, nSize);
     FakeConsolePlatform platform;
-    CheckingRegistry checking(platform.registry);
-    platform.pServed = &checking;
     BuildFuzzRegistry(input, platform.registry);
+    std::string strInput;
+    const std::vector<std::string> args = Arguments(input, &strInput);
+    if (!strInput.empty())
+        platform.files["-"] = strInput;
+    CheckingRegistry checking(platform.registry, std::find(args.begin(), args.end(), "--list") != args.end());
+    platform.pServed = &checking;
     checking.Snapshot();
 
-    const std::vector<std::string> args = Arguments(input);
     const ToolRun run = RunTool(platform, args);
     const int nExit = run.nExit;
 
@@ -326,6 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
                              [&args](const std::string&, std::size_t i) { return NamedOnLine(args, i); });
     RequireBeyondMarked(platform.registry, checking.Opened(), args, run.strOut);
     RequireJsonGivesHeldValues(platform.registry, checking.Before(), run.strOut);
+    RequireRecordOfWrites(platform.events, checking.Writes(), platform.registry, checking.Before(), nExit);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
     switch (nExit) {
     case EXIT_USAGE:

@@ -51,6 +51,9 @@ constexpr uint32_t FailedWriteEventId(bool bAnyLeftChanged)
 // the ANSI code page, never fewer than the characters they make.
 constexpr std::size_t EVENT_INSERT_SIZE = 31839 + 1;
 
+// How the outcome of the event a run records before its first write ends.
+constexpr char EVENT_OUTCOME_FOLLOWS_TEXT[] = "; the outcome follows in the next event";
+
 // Room for a computer's name and its terminator: the longest DNS name, 255.
 constexpr std::size_t COMPUTER_NAME_SIZE = 256;
 

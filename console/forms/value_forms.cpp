@@ -6,6 +6,7 @@
 #include "console/forms/value_problems.h"
 #include "params/parameter_checks.h"
 #include "params/parameter_table.h"
+#include "record/value_text.h"
 
 namespace {
 
@@ -84,11 +85,9 @@ const char* TypeName(uint32_t lType, char (&acOther)[16])
 
 void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i)
 {
-    if (IsNumber(i)) {
-        writer.Unsigned(NumberOf(set, i));
-        return;
-    }
-    WriteNodeNameText(writer, set.acAdapterNodeName);
+    ValueText acText;
+    FormValueText(set, i, writer.LeadBytes(), acText);
+    writer.Text(acText);
 }
 
 void WriteNodeNameText(Writer& writer, const char* pszName)

@@ -4,57 +4,10 @@
 
 #include "console/command_line/exit_codes.h"
 #include "console/forms/value_forms.h"
+#include "console/reports/event_insert.h"
 #include "params/parameter_table.h"
 
 namespace {
-
-// An insert made with a Writer's forms, nBytes of room; what does not fit
-// is cut.
-template <std::size_t nBytes>
-class InsertText final : public TextSink {
-public:
-    uint32_t Take(TextEncoding, const char* pch, std::size_t nTaken) override
-    {
-        for (std::size_t n = 0; n < nTaken; ++n) {
-            if (m_nUsed + 1 < (m_bMarking ? sizeof m_acText : nBytes))
-                m_acText[m_nUsed++] = pch[n];
-            else
-                m_bFull = true;
-        }
-        return RESULT_SUCCESS;
-    }
-    // Ends one value, the writer flushed: kept whole, or, from the first that
-    // does not fit on, left out and counted.
-    void EndValue(Writer& writer)
-    {
-        writer.Flush();
-        if (m_bFull) {
-            m_nUsed = m_nKept;
-            ++m_nLeftOut;
-        }
-        m_nKept = m_nUsed;
-    }
-    // The text, with the mark that says how many values it leaves out.
-    const char* Text(Writer& writer)
-    {
-        writer.Flush();
-        m_acText[m_nUsed] = '\0';
-        if (m_nLeftOut == 0)
-            return m_acText;
-        m_bMarking = true;
-        writer.Text(EVENT_CUT_START).Unsigned(m_nLeftOut).Text(EVENT_CUT_VALUES_END).Flush();
-        m_acText[m_nUsed] = '\0';
-        return m_acText;
-    }
-
-private:
-    char m_acText[nBytes + EVENT_CUT_ROOM];
-    std::size_t m_nUsed = 0;
-    std::size_t m_nKept = 0;
-    uint32_t m_nLeftOut = 0;
-    bool m_bFull = false;
-    bool m_bMarking = false;  // the mark has the room kept for it
-};
 
 // The command and the outcome: a name from the table, a count or a system message.
 using ShortInsert = InsertText<SYSTEM_MESSAGE_SIZE + 128>;
@@ -242,7 +195,7 @@ void RecordPlannedWrites(CommandSession& session, const CommandLine& line, const
     writer.Divert(outcome);
     writer.Unsigned(nWrites).Text(nWrites == 1 ? " value to write" : " values to write");
     writer.Text(" on ").Unsigned(static_cast<uint32_t>(nWriting)).Text(nWriting == 1 ? " adapter" : " adapters");
-    writer.Text("; the outcome follows in the next event");
+    writer.Text(EVENT_OUTCOME_FOLLOWS_TEXT);
     Report(session, line, EVENT_VALUES_BEING_CHANGED, pszFirstPath, pszValues, outcome.Text(writer));
 }
 

@@ -33,6 +33,8 @@ namespace {
 constexpr DWORD VALUES_CHANGED = 0x400003E8;
 constexpr DWORD WRITE_PUT_BACK = 0x800003E9;
 constexpr DWORD WRITE_LEFT_CHANGED = 0xC00003EA;
+constexpr DWORD VALUES_BEING_CHANGED = 0x400003EB;
+const std::string OUTCOME_FOLLOWS = "; the outcome follows in the next event";
 const std::string KEY_1 = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET1\\Parameters";
 
 struct LoggedEvent {
@@ -95,9 +97,10 @@ std::vector<LoggedEvent> LoggedEvents(const std::string& strLog)
 // to the log that this program's Unix standard error goes to.
 class WineEventTrace {
 public:
-    WineEventTrace() : m_strLog(LogPath()), m_nStart(LogText().size())
+    // With bRegistry, the registry's calls too, in order with the events.
+    explicit WineEventTrace(bool bRegistry = false) : m_strLog(LogPath()), m_nStart(LogText().size())
     {
-        SetEnvironmentVariableA("WINEDEBUG", "-all,+eventlog,fixme+advapi");
+        SetEnvironmentVariableA("WINEDEBUG", bRegistry ? "-all,+eventlog,fixme+advapi,+reg" : "-all,+eventlog,fixme+advapi");
     }
     ~WineEventTrace() { SetEnvironmentVariableA("WINEDEBUG", "-all"); }
 
@@ -135,12 +138,34 @@ TracedRun TracedCtl(const std::string& strArgs)
     return {run, trace.Events()};
 }
 
+// The computer as DSC's "system" and every event name it: its DNS host name.
 std::string ThisComputer()
 {
-    char acName[MAX_COMPUTERNAME_LENGTH + 1] = "";
+    char acName[256] = "";
     DWORD cchName = sizeof acName;
-    GetComputerNameA(acName, &cchName);
+    GetComputerNameExA(ComputerNameDnsHostname, acName, &cchName);
     return acName;
+}
+
+// In a trace of the events and the registry's calls, whether the first
+// event comes before the first write of a driver's value, and there is one
+// of each. Wine's trace shows each RegSetValueEx as the NtSetValueKey it
+// makes, "(handle,L"MTUSize",..."; Wine writes values of its own (the time
+// zone's) as a program starts.
+void ExpectEventBeforeFirstWrite(const std::string& strLog)
+{
+    const std::size_t nEvent = strLog.find(":advapi:ReportEventW (");
+    std::size_t nWrite = std::string::npos;
+    for (std::size_t n = strLog.find(":reg:NtSetValueKey ("); n != std::string::npos && nWrite == std::string::npos;
+         n = strLog.find(":reg:NtSetValueKey (", n + 1)) {
+        const std::string strLine = strLog.substr(n, strLog.find('\n', n) - n);
+        for (const char* pszName : {"MTUSize", "BufferCount", "BufferSize", "HeaderSplitSize", "AdapterNodeName"})
+            if (strLine.find(",L\"" + std::string(pszName) + "\",") != std::string::npos)
+                nWrite = n;
+    }
+    ASSERT_NE(nEvent, std::string::npos) << strLog;
+    ASSERT_NE(nWrite, std::string::npos) << strLog;
+    EXPECT_LT(nEvent, nWrite) << strLog;
 }
 
 // The event's type and ID, the user's SID given, the level its inserts came in, and the six
@@ -176,13 +201,52 @@ protected:
     void TearDown() override { RemoveDriverTree(); }
 };
 
-TEST_F(EventLog, SetRecordsTheValuesItChanged)
+// What the run is about to write first, before its first RegSetValueEx as
+// Wine's trace of the registry shows, then what it wrote.
+TEST_F(EventLog, SetRecordsTheValuesItChangesThenChanged)
 {
-    const auto [run, events] = TracedCtl("set -1 MTUSize=9000 BufferCount=8");
+    const WineEventTrace trace(true);
+    const ConsoleRun run = RunConsole(WindowsPath(VTNETCTL_EXE), "vtnetctl set -1 MTUSize=9000 BufferCount=8");
+    const std::vector<LoggedEvent> events = trace.Events();
     EXPECT_EQ(run.dwExitCode, 0u) << run.strErr;
-    ASSERT_EQ(events.size(), 1u) << run.strErr;
-    ExpectEvent(events[0], VALUES_CHANGED, KEY_1, "MTUSize: 1500 -> 9000; BufferCount: 16 -> 8", "vtnetctl set",
-                "vtnetctl set -1 MTUSize=9000 BufferCount=8", "2 values written.");
+    ASSERT_EQ(events.size(), 2u) << run.strErr;
+    const std::string strValues = "MTUSize: 1500 -> 9000; BufferCount: 16 -> 8";
+    const std::string strLine = "vtnetctl set -1 MTUSize=9000 BufferCount=8";
+    ExpectEvent(events[0], VALUES_BEING_CHANGED, KEY_1, strValues, "vtnetctl set", strLine,
+                "2 values to write on 1 adapter" + OUTCOME_FOLLOWS);
+    ExpectEvent(events[1], VALUES_CHANGED, KEY_1, strValues, "vtnetctl set", strLine, "2 values written.");
+    ExpectEventBeforeFirstWrite(trace.Since());
+}
+
+// Ended at its second write, the run has recorded what it was changing.
+TEST_F(EventLog, ARunEndedInItsWritesLeavesTheFirstEvent)
+{
+    const WineEventTrace trace;
+    const std::string strLine = "vtnetctl set -1 MTUSize=9000 BufferCount=8";
+    const ConsoleRun run = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), strLine, 2, [](HANDLE hProcess) {
+        TerminateProcess(hProcess, 99);
+        WaitForSingleObject(hProcess, INFINITE);
+    });
+    EXPECT_EQ(run.dwExitCode, 99u);
+    const std::vector<LoggedEvent> events = trace.Events();
+    ASSERT_EQ(events.size(), 1u) << trace.Since();
+    ExpectEvent(events[0], VALUES_BEING_CHANGED, KEY_1, "MTUSize: 1500 -> 9000; BufferCount: 16 -> 8",
+                "vtnetctl set", strLine, "2 values to write on 1 adapter" + OUTCOME_FOLLOWS);
+}
+
+// A command line longer than the log takes in an insert still records the
+// change; Wine's trace shows an insert's start only.
+TEST_F(EventLog, ACommandLineBeyondWhatTheLogTakesStillRecords)
+{
+    const std::string strLine = "vtnetctl set -1 MTUSize=9000" + std::string(32000, ' ');
+    const auto [run, events] = TracedCtl(strLine.substr(9));
+    EXPECT_EQ(run.dwExitCode, 0u) << run.strErr;
+    ASSERT_EQ(events.size(), 2u) << run.strErr;
+    for (const LoggedEvent& event : events) {
+        ASSERT_EQ(event.inserts.size(), 6u);
+        EXPECT_EQ(event.inserts[4].substr(0, 40), strLine.substr(0, 40));
+    }
+    EXPECT_EQ(events[1].dwId, VALUES_CHANGED);
 }
 
 TEST_F(EventLog, ApplyRecordsEachAdapterItChanged)
@@ -195,11 +259,14 @@ TEST_F(EventLog, ApplyRecordsEachAdapterItChanged)
     const auto [run, events] = TracedCtl("apply \"" + strFile + "\"");
     DeleteFileA(strFile.c_str());
     EXPECT_EQ(run.dwExitCode, 0u) << run.strErr;
-    ASSERT_EQ(events.size(), 2u) << run.strErr;
+    ASSERT_EQ(events.size(), 3u) << run.strErr;
     const std::string strLine = "vtnetctl apply \"" + strFile + "\"";
-    ExpectEvent(events[0], VALUES_CHANGED, KEY_1, "MTUSize: 1500 -> 9000", "vtnetctl apply", strLine, "1 value");
-    ExpectEvent(events[1], VALUES_CHANGED, "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET2\\Parameters",
-                "BufferCount: 16 -> 8", "vtnetctl apply", strLine, "1 value");
+    const std::string strKey2 = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET2\\Parameters";
+    ExpectEvent(events[0], VALUES_BEING_CHANGED, KEY_1,
+                KEY_1 + ": MTUSize: 1500 -> 9000\r\n" + strKey2 + ": BufferCount: 16 -> 8", "vtnetctl apply", strLine,
+                "2 values to write on 2 adapters" + OUTCOME_FOLLOWS);
+    ExpectEvent(events[1], VALUES_CHANGED, KEY_1, "MTUSize: 1500 -> 9000", "vtnetctl apply", strLine, "1 value");
+    ExpectEvent(events[2], VALUES_CHANGED, strKey2, "BufferCount: 16 -> 8", "vtnetctl apply", strLine, "1 value");
 }
 
 // The second write fails; with the put-back of the first failing too, the
@@ -213,9 +280,10 @@ TEST_F(EventLog, AFailedWriteRecordsWhetherEachValueIsBack)
         const ConsoleRun run = RunConsoleFailingWrite(WindowsPath(VTNETCTL_EXE), strLine, 2, ERROR_DISK_FULL);
         EXPECT_EQ(run.dwExitCode, 5u) << run.strErr;
         const std::vector<LoggedEvent> events = trace.Events();
-        ASSERT_EQ(events.size(), 1u) << run.strErr;
-        ExpectEvent(events[0], WRITE_PUT_BACK, KEY_1,
-                    "MTUSize: 1500 -> 9000, put back; BufferCount: 16 -> 8, the write that failed, put back",
+        ASSERT_EQ(events.size(), 2u) << run.strErr;
+        EXPECT_EQ(events[0].dwId, VALUES_BEING_CHANGED);
+        ExpectEvent(events[1], WRITE_PUT_BACK, KEY_1,
+                    "BufferCount: 16 -> 8, the write that failed with code 112, put back; MTUSize: 1500 -> 9000, put back",
                     "vtnetctl set", strLine, strOutcome);
     }
     const WineEventTrace trace;
@@ -224,9 +292,11 @@ TEST_F(EventLog, AFailedWriteRecordsWhetherEachValueIsBack)
         {{2, [](HANDLE) {}, ERROR_DISK_FULL}, {3, [](HANDLE) {}, ERROR_ACCESS_DENIED}});
     EXPECT_EQ(run.dwExitCode, 6u) << run.strErr;
     const std::vector<LoggedEvent> events = trace.Events();
-    ASSERT_EQ(events.size(), 1u) << run.strErr;
-    ExpectEvent(events[0], WRITE_LEFT_CHANGED, KEY_1,
-                "MTUSize: 1500 -> 9000, left changed; BufferCount: 16 -> 8, the write that failed, put back",
+    ASSERT_EQ(events.size(), 2u) << run.strErr;
+    EXPECT_EQ(events[0].dwId, VALUES_BEING_CHANGED);
+    ExpectEvent(events[1], WRITE_LEFT_CHANGED, KEY_1,
+                "BufferCount: 16 -> 8, the write that failed with code 112, put back; MTUSize: 1500 -> 9000, left "
+                "changed",
                 "vtnetctl set", strLine, strOutcome);
 }
 
@@ -254,10 +324,11 @@ TEST_F(EventLog, ARunThatWritesNothingRecordsNothing)
     DeleteFileA(strFile.c_str());
 }
 
-// The dialog's OK saves all five and records them as written.
+// The dialog's OK records the five it is about to write, before its first
+// write, then saves them and records them as written.
 TEST_F(EventLog, TheDialogsSaveRecordsTheValuesWritten)
 {
-    const WineEventTrace trace;
+    const WineEventTrace trace(true);
     {
         ProductSession session(ProductExePath(), "vtnetcfg -1");
         session.AwaitSettled();
@@ -266,11 +337,14 @@ TEST_F(EventLog, TheDialogsSaveRecordsTheValuesWritten)
         EXPECT_EQ(session.AwaitExit(), 0u);
     }
     const std::vector<LoggedEvent> events = trace.Events();
-    ASSERT_EQ(events.size(), 1u) << trace.Since();
-    ExpectEvent(events[0], VALUES_CHANGED, KEY_1,
-                "MTUSize: 9000; BufferCount: 16; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: "
-                "\"NODE-0123456789A\"",
-                "vtnetcfg OK", "vtnetcfg -1", "5 values written");
+    ASSERT_EQ(events.size(), 2u) << trace.Since();
+    const std::string strValues =
+        "MTUSize: 9000; BufferCount: 16; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: "
+        "\"NODE-0123456789A\"";
+    ExpectEvent(events[0], VALUES_BEING_CHANGED, KEY_1, strValues, "vtnetcfg OK", "vtnetcfg -1",
+                "5 values to write on 1 adapter" + OUTCOME_FOLLOWS);
+    ExpectEvent(events[1], VALUES_CHANGED, KEY_1, strValues, "vtnetcfg OK", "vtnetcfg -1", "5 values written");
+    ExpectEventBeforeFirstWrite(trace.Since());
 }
 
 // Each row of the table: | ID | Level | When | `message` |.
@@ -310,7 +384,7 @@ std::string Replaced(std::string strText, const std::string& strFrom, const std:
 TEST(EventMessages, ReadAsTheDocumentedTableSays)
 {
     const std::vector<DocumentedMessage> messages = DocumentedMessages();
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 4u);
     const HMODULE hModule = LoadLibraryExA(WindowsPath(VTNETCTL_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(hModule, nullptr);
     const wchar_t* const apwszInserts[] = {L"SRV-01", L"HKLM\\key", L"MTUSize: 1500 -> 9000", L"vtnetctl set",

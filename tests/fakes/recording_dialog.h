@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controller/dialog_ops.h"
+#include "tests/fakes/memory_registry.h"
 #include "tests/fakes/recorded_event.h"
 
 // A dialog that keeps its field texts and records every other request. Posted
@@ -37,7 +38,12 @@ public:
     void ReportFormatted(int nStringId, uint32_t lReturnCode, int nLine) override;
     void ReportPlain(int nStringId) override;
     std::vector<RecordedEvent> events;  // in the order recorded
-    void RecordEvent(const EventRecord& record) override { events.emplace_back(record); }
+    // The registry whose changes tried each event counts, when one is given.
+    const MemoryRegistry* pRegistry = nullptr;
+    void RecordEvent(const EventRecord& record) override
+    {
+        events.emplace_back(record, pRegistry != nullptr ? pRegistry->ChangesTried() : 0);
+    }
     void Destroy() override { bDestroyed = true; }
     void End(int nResult) override { endResult = nResult; }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/command_line/exit_codes.h"
+#include "console/reports/event_insert.h"
 #include "record/event_record.h"
 #include "resources/resource.h"
 #include "tests/fakes/controller_harness.h"
@@ -212,13 +213,15 @@ TEST(FailedApplyOfNineAdapters, NamesTheFailedWriteAndWhatIsLeftFirst)
 }
 
 // The dialog's save: all five as written, since it reads none first; a
-// failed write leaves the earlier ones written.
+// failed write leaves the earlier ones written. Before the first write, the
+// save records the five it is about to write.
 class DialogEventTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         StoreSampleAdapter(h.registry, '1');
         StoreSampleAdapter(h.registry, '2');
+        h.dialog.pRegistry = &h.registry;
         h.Start("-1");
         h.dialog.fields[IDC_MTU_SIZE] = "9000";
     }
@@ -227,31 +230,41 @@ protected:
 
 const char* const FIVE_WRITTEN =
     "MTUSize: 9000; BufferCount: 64; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: \"NODE-0123456789A\"";
+const char* const FIVE_TO_WRITE = "5 values to write on 1 adapter; the outcome follows in the next event";
 
 TEST_F(DialogEventTest, OkAndNextAdapterRecordTheValuesWritten)
 {
     h.NextAdapter();
     h.dialog.fields[IDC_BUFFER_COUNT] = "8";
+    // A quote and a backslash, as vtnetctl gives them.
+    h.dialog.fields[IDC_ADAPTER_NODE_NAME] = "NODE\"0123\\56789A";
     h.Ok();
+    const std::string strSecond =
+        "MTUSize: 1500; BufferCount: 8; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: "
+        "\"NODE\\\"0123\\\\56789A\"";
     ExpectEvents(h.dialog.events,
-                 {{EVENT_VALUES_CHANGED, "", Key('1'), FIVE_WRITTEN, "vtnetcfg Next Adapter", "5 values written"},
-                  {EVENT_VALUES_CHANGED, "", Key('2'),
-                   "MTUSize: 1500; BufferCount: 8; BufferSize: 2048; HeaderSplitSize: 128; AdapterNodeName: "
-                   "\"NODE-0123456789A\"",
-                   "vtnetcfg OK", "5 values written"}});
+                 {{EVENT_VALUES_BEING_CHANGED, "", Key('1'), FIVE_WRITTEN, "vtnetcfg Next Adapter", FIVE_TO_WRITE},
+                  {EVENT_VALUES_CHANGED, "", Key('1'), FIVE_WRITTEN, "vtnetcfg Next Adapter", "5 values written"},
+                  {EVENT_VALUES_BEING_CHANGED, "", Key('2'), strSecond, "vtnetcfg OK", FIVE_TO_WRITE},
+                  {EVENT_VALUES_CHANGED, "", Key('2'), strSecond, "vtnetcfg OK", "5 values written"}});
+    EXPECT_EQ(h.dialog.events[0].nChangesBefore, 0);
+    EXPECT_EQ(h.dialog.events[2].nChangesBefore, 5);
 }
 
-TEST_F(DialogEventTest, AFailedWriteNamesTheValuesLeftWritten)
+TEST_F(DialogEventTest, AFailedWriteNamesItFirstThenTheValuesLeftWritten)
 {
     h.registry.FailWrites("BufferSize", RESULT_ACCESS_DENIED);
     h.Ok();
     h.registry.FailWrites("MTUSize", RESULT_ACCESS_DENIED);
     h.Ok();
     ExpectEvents(h.dialog.events,
-                 {{EVENT_WRITE_LEFT_CHANGED, "", Key('1'),
-                   "MTUSize: 9000, left changed; BufferCount: 64, left changed; BufferSize: 2048, the write that failed",
+                 {{EVENT_VALUES_BEING_CHANGED, "", Key('1'), FIVE_WRITTEN, "vtnetcfg OK", FIVE_TO_WRITE},
+                  {EVENT_WRITE_LEFT_CHANGED, "", Key('1'),
+                   "BufferSize: 2048, the write that failed with code 5; MTUSize: 9000, left changed; BufferCount: 64, "
+                   "left changed",
                    "vtnetcfg OK", "writing BufferSize failed with code 5"},
-                  {EVENT_WRITE_PUT_BACK, "", Key('1'), "MTUSize: 9000, the write that failed", "vtnetcfg OK",
+                  {EVENT_VALUES_BEING_CHANGED, "", Key('1'), FIVE_WRITTEN, "vtnetcfg OK", FIVE_TO_WRITE},
+                  {EVENT_WRITE_PUT_BACK, "", Key('1'), "MTUSize: 9000, the write that failed with code 5", "vtnetcfg OK",
                    "writing MTUSize failed with code 5"}});
 }
 
@@ -263,11 +276,55 @@ TEST_F(DialogEventTest, AFailedCheckOrCancelRecordsNothing)
     EXPECT_TRUE(h.dialog.events.empty());
 }
 
+// The values are cut between two values, the mark counting those left out.
+TEST(EventInsert, CutsBetweenValuesAndSaysHowManyItLeavesOut)
+{
+    FakeConsolePlatform platform;
+    Writer writer(platform, OutputStream::Out);
+    InsertText<24> insert;
+    writer.Divert(insert);
+    for (const char* pszValue : {"MTUSize: 1", "; BufferCount: 64", "; X"}) {
+        writer.Text(pszValue);
+        insert.EndValue(writer);
+    }
+    EXPECT_EQ(std::string(insert.Text(writer)), "MTUSize: 1 [cut: 2 more values left out]");
+    InsertText<24> whole;
+    writer.Divert(whole);
+    writer.Text("MTUSize: 1; BufferCount");
+    whole.EndValue(writer);
+    EXPECT_EQ(std::string(whole.Text(writer)), "MTUSize: 1; BufferCount");
+}
+
+// The command line whole up to the most ReportEventW takes, else cut
+// between two characters with the mark.
+TEST(CommandLineInsert, IsCutWithAMarkBeyondWhatTheLogTakes)
+{
+    static char16_t awchInsert[EVENT_INSERT_SIZE];
+    const std::u16string strLongest(EVENT_INSERT_SIZE - 1, u'a');
+    FormCommandLineInsert(strLongest.c_str(), awchInsert);
+    EXPECT_EQ(std::u16string(awchInsert), strLongest);
+
+    // A \\?\ path of 32,000 characters, a character of two units where the cut falls.
+    std::u16string strLine = u"vtnetctl apply \\\\?\\C:\\";
+    strLine.resize(32000, u'b');
+    const std::size_t nCut = EVENT_INSERT_SIZE - EVENT_CUT_ROOM;
+    strLine[nCut - 1] = u'\xD83D';
+    strLine[nCut] = u'\xDE00';
+    FormCommandLineInsert(strLine.c_str(), awchInsert);
+    const std::u16string strInsert(awchInsert);
+    EXPECT_LT(strInsert.size(), EVENT_INSERT_SIZE);
+    EXPECT_EQ(strInsert.substr(0, nCut - 1), strLine.substr(0, nCut - 1));
+    const std::string strLeftOut = std::to_string(strLine.size() - (nCut - 1));
+    const std::u16string strMark(strInsert.begin() + static_cast<std::ptrdiff_t>(nCut - 1), strInsert.end());
+    EXPECT_EQ(std::string(strMark.begin(), strMark.end()), " [cut: " + strLeftOut + " more characters left out]");
+}
+
 TEST(EventLevel, ComesFromTheSeverityOfEachId)
 {
     EXPECT_EQ(LevelOf(EVENT_VALUES_CHANGED), EventLevel::Information);
     EXPECT_EQ(LevelOf(EVENT_WRITE_PUT_BACK), EventLevel::Warning);
     EXPECT_EQ(LevelOf(EVENT_WRITE_LEFT_CHANGED), EventLevel::Error);
+    EXPECT_EQ(LevelOf(EVENT_VALUES_BEING_CHANGED), EventLevel::Information);
 }
 
 }  // namespace
