@@ -114,6 +114,13 @@ void WrittenText(const BenchValues& values, InsertText& awchText)
     Append(awchText, L"%hs: \"%hs\"", ParameterValueName(NODE_NAME_INDEX), values.pszNodeName);
 }
 
+void SaveStartOutcomeText(InsertText& awchText)
+{
+    awchText[0] = L'\0';
+    Append(awchText, L"%u values to write on 1 adapter%hs", static_cast<unsigned>(PARAMETER_COUNT),
+           EVENT_OUTCOME_FOLLOWS_TEXT);
+}
+
 LONG RecordedWrites(int argc, wchar_t** argv, LPCWSTR pwszCommand, LONG (*pWork)(char cAdapter))
 {
     if (!FLOOR_RECORDS)
@@ -124,8 +131,8 @@ LONG RecordedWrites(int argc, wchar_t** argv, LPCWSTR pwszCommand, LONG (*pWork)
     static InsertText s_awchKey, s_awchValues, s_awchOutcome;
     KeyText(static_cast<char>(pwszAdapters[0]), s_awchKey);
     PlannedText(pwszAdapters, s_awchValues);
-    Append(s_awchOutcome, L"%u values to write on %u %ls; the outcome follows in the next event",
-           nAdapters * static_cast<unsigned>(PARAMETER_COUNT), nAdapters, nAdapters == 1 ? L"adapter" : L"adapters");
+    Append(s_awchOutcome, L"%u values to write on %u %ls%hs", nAdapters * static_cast<unsigned>(PARAMETER_COUNT),
+           nAdapters, nAdapters == 1 ? L"adapter" : L"adapters", EVENT_OUTCOME_FOLLOWS_TEXT);
     record.Report(EVENT_VALUES_BEING_CHANGED, s_awchKey, s_awchValues, pwszCommand, s_awchOutcome);
 
     const LONG lResult = OnEachAdapter(argc, argv, pWork);

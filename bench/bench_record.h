@@ -42,6 +42,9 @@ void KeyText(char cAdapter, InsertText& awchText);
 void ChangesText(const BenchValues& from, const BenchValues& to, InsertText& awchText);
 // The dialog's values as it writes them: "MTUSize: 1500; ...".
 void WrittenText(const BenchValues& values, InsertText& awchText);
+// The outcome of the dialog's event before its writes: "5 values to write on
+// 1 adapter; the outcome follows in the next event".
+void SaveStartOutcomeText(InsertText& awchText);
 
 // A console floor's writes, recorded as vtnetctl records a run that changes
 // all five values of each adapter from OTHER_VALUES to BENCH_VALUES under
