@@ -43,6 +43,13 @@ void AppendChanges(InsertText& awchText, const BenchValues& from, const BenchVal
            to.pszNodeName);
 }
 
+// One adapter's changes alone, as its event after the writes gives them.
+void ChangesText(const BenchValues& from, const BenchValues& to, InsertText& awchText)
+{
+    awchText[0] = L'\0';
+    AppendChanges(awchText, from, to);
+}
+
 // The planned changes of every adapter as vtnetctl's first event gives
 // them: one adapter's alone, several each on a line of its own after its key.
 void PlannedText(const wchar_t* pwszAdapters, InsertText& awchText)
@@ -100,12 +107,6 @@ void KeyText(char cAdapter, InsertText& awchText)
     AppendKey(awchText, cAdapter);
 }
 
-void ChangesText(const BenchValues& from, const BenchValues& to, InsertText& awchText)
-{
-    awchText[0] = L'\0';
-    AppendChanges(awchText, from, to);
-}
-
 void WrittenText(const BenchValues& values, InsertText& awchText)
 {
     awchText[0] = L'\0';
@@ -114,11 +115,11 @@ void WrittenText(const BenchValues& values, InsertText& awchText)
     Append(awchText, L"%hs: \"%hs\"", ParameterValueName(NODE_NAME_INDEX), values.pszNodeName);
 }
 
-void SaveStartOutcomeText(InsertText& awchText)
+void PlannedOutcomeText(unsigned nAdapters, InsertText& awchText)
 {
     awchText[0] = L'\0';
-    Append(awchText, L"%u values to write on 1 adapter%hs", static_cast<unsigned>(PARAMETER_COUNT),
-           EVENT_OUTCOME_FOLLOWS_TEXT);
+    Append(awchText, L"%u values to write on %u %ls%hs", nAdapters * static_cast<unsigned>(PARAMETER_COUNT),
+           nAdapters, nAdapters == 1 ? L"adapter" : L"adapters", EVENT_OUTCOME_FOLLOWS_TEXT);
 }
 
 LONG RecordedWrites(int argc, wchar_t** argv, LPCWSTR pwszCommand, LONG (*pWork)(char cAdapter))
@@ -131,8 +132,7 @@ LONG RecordedWrites(int argc, wchar_t** argv, LPCWSTR pwszCommand, LONG (*pWork)
     static InsertText s_awchKey, s_awchValues, s_awchOutcome;
     KeyText(static_cast<char>(pwszAdapters[0]), s_awchKey);
     PlannedText(pwszAdapters, s_awchValues);
-    Append(s_awchOutcome, L"%u values to write on %u %ls%hs", nAdapters * static_cast<unsigned>(PARAMETER_COUNT),
-           nAdapters, nAdapters == 1 ? L"adapter" : L"adapters", EVENT_OUTCOME_FOLLOWS_TEXT);
+    PlannedOutcomeText(nAdapters, s_awchOutcome);
     record.Report(EVENT_VALUES_BEING_CHANGED, s_awchKey, s_awchValues, pwszCommand, s_awchOutcome);
 
     const LONG lResult = OnEachAdapter(argc, argv, pWork);

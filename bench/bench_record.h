@@ -37,14 +37,11 @@ using InsertText = wchar_t[EVENT_INSERT_SIZE];
 
 // "HKLM\SYSTEM\CurrentControlSet\Services\VTR41NETn\Parameters".
 void KeyText(char cAdapter, InsertText& awchText);
-// vtnetctl's values of one adapter whose five all change:
-// "MTUSize: 1400 -> 1500; ...; AdapterNodeName: "OLD" -> "NEW"".
-void ChangesText(const BenchValues& from, const BenchValues& to, InsertText& awchText);
 // The dialog's values as it writes them: "MTUSize: 1500; ...".
 void WrittenText(const BenchValues& values, InsertText& awchText);
-// The outcome of the dialog's event before its writes: "5 values to write on
-// 1 adapter; the outcome follows in the next event".
-void SaveStartOutcomeText(InsertText& awchText);
+// The outcome of the event before the writes, five values for each adapter:
+// "45 values to write on 9 adapters; the outcome follows in the next event".
+void PlannedOutcomeText(unsigned nAdapters, InsertText& awchText);
 
 // A console floor's writes, recorded as vtnetctl records a run that changes
 // all five values of each adapter from OTHER_VALUES to BENCH_VALUES under

@@ -44,7 +44,7 @@ void SaveFields()
     static InsertText s_awchKey, s_awchValues, s_awchOutcome;
     KeyText(BENCH_ADAPTER, s_awchKey);
     WrittenText(BENCH_VALUES, s_awchValues);
-    SaveStartOutcomeText(s_awchOutcome);
+    PlannedOutcomeText(1, s_awchOutcome);
     record.Report(EVENT_VALUES_BEING_CHANGED, s_awchKey, s_awchValues, COMMAND, s_awchOutcome);
     g_lResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
     record.Report(EVENT_VALUES_CHANGED, s_awchKey, s_awchValues, COMMAND, L"5 values written");
