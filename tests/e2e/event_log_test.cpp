@@ -300,6 +300,45 @@ TEST_F(EventLog, AFailedWriteRecordsWhetherEachValueIsBack)
                 "vtnetctl set", strLine, strOutcome);
 }
 
+// Nine adapters, five values each, the last write failing: the failure
+// event's values start with that write, its key and its code; Wine's trace
+// shows an insert's start only, which once was left empty past 4,095 bytes.
+TEST(EventLogOfNineAdapters, AFailedApplyNamesTheFailedWriteFirst)
+{
+    std::vector<FixtureKey> keys;
+    std::string strFile = R"({"adapters": [)";
+    for (char cAdapter = '1'; cAdapter <= '9'; ++cAdapter) {
+        keys.push_back(Standard(cAdapter));
+        strFile += std::string(cAdapter == '1' ? "" : ", ") + R"({"adapter": ")" + cAdapter +
+                   R"(", "MTUSize": 9000, "BufferCount": 8, "BufferSize": 4096, "HeaderSplitSize": 0, )"
+                   R"("AdapterNodeName": "VTR4150-ADAPT-0)" + cAdapter + R"("})";
+    }
+    BuildDriverTree(keys);
+    char acDir[MAX_PATH];
+    GetTempPathA(sizeof acDir, acDir);
+    const std::string strPath = std::string(acDir) + "vtnetctl-nine.json";
+    std::ofstream(strPath, std::ios::binary) << strFile << "]}";
+    const WineEventTrace trace;
+    const ConsoleRun run =
+        RunConsoleFailingWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strPath + "\"", 45, ERROR_DISK_FULL);
+    DeleteFileA(strPath.c_str());
+    RemoveDriverTree();
+    EXPECT_EQ(run.dwExitCode, 5u) << run.strErr;
+    const std::vector<LoggedEvent> events = trace.Events();
+    ASSERT_FALSE(events.empty()) << run.strErr;
+    const LoggedEvent& failure = events.back();
+    EXPECT_EQ(failure.dwId, WRITE_PUT_BACK);
+    ASSERT_EQ(failure.inserts.size(), 6u);
+    const std::string strKey9 = "HKLM\\SYSTEM\\CurrentControlSet\\Services\\VTR41NET9\\Parameters";
+    EXPECT_EQ(failure.inserts[1], strKey9);
+    const std::string strStart = strKey9 +
+                                 ": AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-09\", the write that "
+                                 "failed with code 112, put back; MTUSize: 1500 -> 9000, put back";
+    EXPECT_EQ(failure.inserts[2].substr(0, strStart.size()), strStart);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].dwId, VALUES_BEING_CHANGED);
+}
+
 TEST_F(EventLog, ARunThatWritesNothingRecordsNothing)
 {
     char acDir[MAX_PATH];

@@ -177,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"DscWhatIf", nullptr, {"dsc", "whatif"}, EXIT_OK, {}}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
-// Nine adapters, two values each; the last write fails and putting back
-// two values fails: the failed write, then what is left changed, then what
-// is back, each key named once.
+// Nine adapters, five values each, past the 4,095 bytes an insert once
+// held; the last write fails and putting back two values fails: the failed
+// write, then what is left changed, then what is back, each key named once.
 TEST(FailedApplyOfNineAdapters, NamesTheFailedWriteAndWhatIsLeftFirst)
 {
     FakeConsolePlatform platform;
@@ -187,29 +187,41 @@ TEST(FailedApplyOfNineAdapters, NamesTheFailedWriteAndWhatIsLeftFirst)
     for (char cAdapter = '1'; cAdapter <= '9'; ++cAdapter) {
         StoreSampleAdapter(platform.registry, cAdapter);
         strFile += std::string(cAdapter == '1' ? "" : ", ") + R"({"adapter": ")" + cAdapter +
-                   R"(", "MTUSize": 9000, "BufferCount": 8})";
+                   R"(", "MTUSize": 9000, "BufferCount": 8, "BufferSize": 4096, "HeaderSplitSize": 0, )"
+                   R"("AdapterNodeName": "VTR4150-ADAPT-0)" + cAdapter + R"("})";
     }
     platform.files["state.json"] = strFile + "]}";
-    // 18 writes, the last refused; the put-backs go from adapter 9 down to 1,
-    // two for each adapter: adapter 9's MTUSize first.
-    platform.registry.FailNthChange(18, 1450);
-    platform.registry.FailNthChange(19, 5);  // adapter 9's MTUSize
-    platform.registry.FailNthChange(33, 5);  // adapter 2's MTUSize
+    // 45 writes, the last refused; the put-backs go from adapter 9 down to
+    // 1, each adapter's last value first: adapter 9's four, its MTUSize the
+    // fourth, then five for each, adapter 2's MTUSize the 35th.
+    platform.registry.FailNthChange(45, 1450);
+    platform.registry.FailNthChange(49, 5);
+    platform.registry.FailNthChange(84, 5);
     const ToolRun run = RunTool(platform, {"apply", "state.json"});
     EXPECT_EQ(run.nExit, EXIT_WRITE_LEFT) << run.strErr;
+    const auto change = [](std::size_t i, char cAdapter) {
+        const char* const apszChanges[] = {"MTUSize: 1500 -> 9000", "BufferCount: 64 -> 8",
+                                           "BufferSize: 2048 -> 4096", "HeaderSplitSize: 128 -> 0",
+                                           "AdapterNodeName: \"NODE-0123456789A\" -> \"VTR4150-ADAPT-0"};
+        return apszChanges[i] + std::string(i == 4 ? std::string(1, cAdapter) + "\"" : "");
+    };
+    std::string strValues = Key('9') + ": " + change(4, '9') + ", the write that failed with code 1450, put back; " +
+                            change(0, '9') + ", left changed";
+    for (std::size_t i = 1; i < 4; ++i)
+        strValues += "; " + change(i, '9') + ", put back";
+    strValues += "\r\n" + Key('2') + ": " + change(0, '2') + ", left changed";
+    for (std::size_t i = 1; i < 5; ++i)
+        strValues += "; " + change(i, '2') + ", put back";
+    for (char cAdapter = '1'; cAdapter <= '8'; ++cAdapter) {
+        if (cAdapter == '2')
+            continue;
+        strValues += "\r\n" + Key(cAdapter) + ": ";
+        for (std::size_t i = 0; i < 5; ++i)
+            strValues += (i == 0 ? "" : "; ") + change(i, cAdapter) + ", put back";
+    }
     ASSERT_EQ(platform.events.size(), 2u);
-    const RecordedEvent& failure = platform.events[1];
-    EXPECT_EQ(failure.lEventId, EVENT_WRITE_LEFT_CHANGED);
-    EXPECT_EQ(failure.inserts[INSERT_KEY], Key('9'));
-    std::string strValues = Key('9') +
-                            ": BufferCount: 64 -> 8, the write that failed with code 1450, put back; MTUSize: 1500 -> "
-                            "9000, left changed\r\n" +
-                            Key('2') + ": MTUSize: 1500 -> 9000, left changed; BufferCount: 64 -> 8, put back";
-    for (char cAdapter = '1'; cAdapter <= '8'; ++cAdapter)
-        if (cAdapter != '2')
-            strValues += "\r\n" + Key(cAdapter) + ": MTUSize: 1500 -> 9000, put back; BufferCount: 64 -> 8, put back";
-    EXPECT_EQ(failure.inserts[INSERT_VALUES], strValues);
-    EXPECT_EQ(failure.inserts[INSERT_OUTCOME], "writing BufferCount failed with code 1450 (message 1450.); exit 6");
+    ExpectEvents({platform.events[1]}, {{EVENT_WRITE_LEFT_CHANGED, HERE, Key('9'), strValues, "vtnetctl apply",
+                                         "writing AdapterNodeName failed with code 1450 (message 1450.); exit 6"}});
 }
 
 // The dialog's save: all five as written, since it reads none first; a
