@@ -92,8 +92,10 @@ void ReportWin32Event(const EventRecord& record)
                                   reinterpret_cast<char16_t(&)[EVENT_INSERT_SIZE]>(aawchInserts[n]));
             continue;
         }
-        if (n == INSERT_COMPUTER && pszInsert == nullptr)
-            ThisComputerName(acComputer), pszInsert = acComputer;
+        if (n == INSERT_COMPUTER && pszInsert == nullptr) {
+            ThisComputerName(acComputer);
+            pszInsert = acComputer;
+        }
         if (!MultiByteToWideChar(CP_ACP, 0, pszInsert, -1, pwszInsert, EVENT_INSERT_SIZE))
             pwszInsert[0] = L'\0';  // none of a failed reading stands
     }

@@ -25,17 +25,26 @@ public:
     // "MTUSize: 1500 -> 9000", then what the caller adds, then End().
     Writer& Change(const WrittenAdapter& adapter, std::size_t i)
     {
-        if (m_bNameKeys && &adapter != m_pAdapter)
-            WriteKeyName(m_writer.Text(m_pAdapter == nullptr ? "" : "\r\n"), adapter.pszPath), m_writer.Text(": ");
-        else if (m_pAdapter != nullptr)
+        if (m_bNameKeys && &adapter != m_pAdapter) {
+            WriteKeyName(m_writer.Text(m_pAdapter == nullptr ? "" : "\r\n"), adapter.pszPath);
+            m_writer.Text(": ");
+        } else if (m_pAdapter != nullptr) {
             m_writer.Text("; ");
+        }
         m_pAdapter = &adapter;
         m_writer.Text(ParameterValueName(i)).Text(": ");
         WriteStoredValueText(m_writer, *adapter.pStored, *adapter.pPlan, i);
         WriteValueText(m_writer.Text(" -> "), *adapter.pDesired, i);
         return m_writer;
     }
+    // Ends the value, kept whole or left out.
     void End() { m_insert.EndValue(m_writer); }
+    // A value with nothing added.
+    void Add(const WrittenAdapter& adapter, std::size_t i)
+    {
+        Change(adapter, i);
+        End();
+    }
 
 private:
     Writer& m_writer;
@@ -54,6 +63,7 @@ const char* CommandText(Writer& writer, ShortInsert& insert, const CommandLine& 
     return insert.Text(writer);
 }
 
+// Records the event with its computer, its key (of pszPath) and its command.
 void Report(CommandSession& session, const CommandLine& line, uint32_t lEventId, const char* pszPath,
             const char* pszValues, const char* pszOutcome)
 {
@@ -157,7 +167,7 @@ void RecordWritten(CommandSession& session, const CommandLine& line, const Writt
     ValueList list(writer, values, false);
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
         if (adapter.pPlan->abWrite[i])
-            list.Change(adapter, i), list.End();
+            list.Add(adapter, i);
     const char* pszValues = values.Text(writer);
     ShortInsert outcome;
     writer.Divert(outcome);
@@ -187,7 +197,7 @@ void RecordPlannedWrites(CommandSession& session, const CommandLine& line, const
                 continue;
             pszFirstPath = pszFirstPath != nullptr ? pszFirstPath : adapter.pszPath;
             ++nWrites;
-            list.Change(adapter, i), list.End();
+            list.Add(adapter, i);
         }
     }
     const char* pszValues = values.Text(writer);
