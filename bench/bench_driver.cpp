@@ -6,7 +6,7 @@
 //
 // and leaves the statistics to bench/report.py.
 //
-// Usage: bench_driver VTNETCFG VTNETCTL MINIMAL_DIALOG MINIMAL_WRITE MINIMAL_READ MINIMAL_APPLY ROUNDS
+// Usage: bench_driver VTNETCFG VTNETCTL MINIMAL_DIALOG MINIMAL_WRITE MINIMAL_READ MINIMAL_APPLY MINIMAL_WRITE_UNRECORDED ROUNDS
 #include <windows.h>
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int ARGUMENT_COUNT = 8;
+constexpr int ARGUMENT_COUNT = 9;
 
 void RunRound(const Measures& measures, int nRound, std::mt19937& shuffle)
 {
@@ -39,12 +39,12 @@ void RunRound(const Measures& measures, int nRound, std::mt19937& shuffle)
 int main(int argc, char** argv)
 {
     if (argc != ARGUMENT_COUNT)
-        Fail("usage: bench_driver VTNETCFG VTNETCTL MINIMAL_DIALOG MINIMAL_WRITE MINIMAL_READ MINIMAL_APPLY ROUNDS");
-    const int nRounds = std::atoi(argv[7]);
+        Fail("usage: bench_driver VTNETCFG VTNETCTL MINIMAL_DIALOG MINIMAL_WRITE MINIMAL_READ MINIMAL_APPLY MINIMAL_WRITE_UNRECORDED ROUNDS");
+    const int nRounds = std::atoi(argv[8]);
     if (nRounds < 1)
         Fail("ROUNDS must be at least 1");
 
-    const Measures measures(Programs{argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]});
+    const Measures measures(Programs{argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7]});
     const auto lSeed = static_cast<unsigned>(NowMs());
     std::printf("# order shuffled with seed %u\n", lSeed);
     std::mt19937 shuffle(lSeed);

@@ -94,12 +94,16 @@ LONG ReadThenWriteFiveValues(char cAdapter, const BenchValues& values)
     });
 }
 
+const wchar_t* FloorAdapters(int argc, wchar_t** argv)
+{
+    static constexpr wchar_t BENCH_ADAPTER_TEXT[] = {BENCH_ADAPTER, L'\0'};
+    return argc < 2 ? BENCH_ADAPTER_TEXT : argv[1];
+}
+
 LONG OnEachAdapter(int argc, wchar_t** argv, LONG (*pWork)(char cAdapter))
 {
-    if (argc < 2)
-        return pWork(BENCH_ADAPTER);
     LONG lResult = ERROR_SUCCESS;
-    for (const wchar_t* pwcAdapter = argv[1]; *pwcAdapter != L'\0'; ++pwcAdapter)
+    for (const wchar_t* pwcAdapter = FloorAdapters(argc, argv); *pwcAdapter != L'\0'; ++pwcAdapter)
         lResult = FirstFailure(lResult, pWork(static_cast<char>(*pwcAdapter)));
     return lResult;
 }

@@ -14,8 +14,10 @@ LONG ReadFiveValues(char cAdapter, IpParameterSet* pRead);
 LONG ReadThenWriteFiveValues(char cAdapter, const BenchValues& values);
 
 // The adapters a console floor works on: each character of its one argument,
-// as in "minimal_read 123456789", or BENCH_ADAPTER alone without one. Does
-// the work on each in turn and returns the first failure, or ERROR_SUCCESS.
+// as in "minimal_read 123456789", or BENCH_ADAPTER alone without one.
+const wchar_t* FloorAdapters(int argc, wchar_t** argv);
+// Does the work on each of them in turn and returns the first failure, or
+// ERROR_SUCCESS.
 LONG OnEachAdapter(int argc, wchar_t** argv, LONG (*pWork)(char cAdapter));
 
 #endif

@@ -115,6 +115,8 @@ Measures::Measures(const Programs& programs) : m_strDesiredFile(WriteDesiredStat
     AddWriteMeasure("apply_nine_ms", {strVtnetctl + " apply" + strDesiredFile}, Adapters::NINE);
     AddWriteMeasure("dsc_list_set_nine_ms", {strVtnetctl + " dsc set --list"}, Adapters::NINE, true);
     AddWriteMeasure("floor_write_nine_ms", {Quoted(programs.strMinimalWrite) + strNineAdapters}, Adapters::NINE);
+    AddWriteMeasure("floor_write_nine_unrecorded_ms", {Quoted(programs.strMinimalWriteUnrecorded) + strNineAdapters},
+                    Adapters::NINE);
     AddWriteMeasure("floor_apply_nine_ms", {Quoted(programs.strMinimalApply) + strNineAdapters}, Adapters::NINE);
     AddConsoleMeasure("set_unchanged_ms", strSet);
     AddConsoleMeasure("floor_read_ms", Quoted(programs.strMinimalRead));

@@ -15,6 +15,7 @@ struct Programs {
     std::string strMinimalWrite;
     std::string strMinimalRead;
     std::string strMinimalApply;
+    std::string strMinimalWriteUnrecorded;
 };
 
 // Takes one named sample: a time in ms or a peak working set in KiB.

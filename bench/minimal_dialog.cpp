@@ -1,10 +1,12 @@
 // The floor of vtnetcfg's launch and apply: a modal dialog from vtnetcfg's
 // own template (its resources are linked in) that on a posted WM_APP opens
 // the adapter's key, reads the five values and fills the fields with them,
-// as a load step does, and on OK writes five constant values and ends as
-// vtnetcfg's OK does, by destroying the dialog. Nothing else.
+// as a load step does, and on OK writes five constant values, recording them
+// before and after as vtnetcfg records its OK, and ends as vtnetcfg's OK
+// does, by destroying the dialog. Nothing else.
 #include <windows.h>
 
+#include "bench/bench_record.h"
 #include "bench/bench_registry.h"
 #include "resources/resource.h"
 
@@ -12,6 +14,9 @@ namespace {
 
 // The template's name in resources/vtnetcfg.rc.
 constexpr const char* DIALOG_TEMPLATE_NAME = "VtnetcfgDlg";
+
+// The command the dialog's events name for its OK.
+constexpr wchar_t COMMAND[] = L"vtnetcfg OK";
 
 // The first failure of the load's reads or OK's writes; the exit code tells
 // whether there was one.
@@ -31,6 +36,20 @@ void LoadFields(HWND hDlg)
     SetDlgItemTextA(hDlg, PARAMETERS[NODE_NAME_INDEX].nFieldId, read.acAdapterNodeName);
 }
 
+void SaveFields()
+{
+    if (g_lResult != ERROR_SUCCESS)
+        return;
+    FloorRecord record;
+    static InsertText s_awchKey, s_awchValues, s_awchOutcome;
+    KeyText(BENCH_ADAPTER, s_awchKey);
+    WrittenText(BENCH_VALUES, s_awchValues);
+    PlannedOutcomeText(1, s_awchOutcome);
+    record.Report(EVENT_VALUES_BEING_CHANGED, s_awchKey, s_awchValues, COMMAND, s_awchOutcome);
+    g_lResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
+    record.Report(EVENT_VALUES_CHANGED, s_awchKey, s_awchValues, COMMAND, L"5 values written");
+}
+
 INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
 {
     switch (wMsg) {
@@ -42,8 +61,7 @@ INT_PTR CALLBACK MinimalDlgProc(HWND hDlg, UINT wMsg, WPARAM wParam, LPARAM)
         return FALSE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_OK) {
-            if (g_lResult == ERROR_SUCCESS)
-                g_lResult = WriteFiveValues(BENCH_ADAPTER, BENCH_VALUES);
+            SaveFields();
             DestroyWindow(hDlg);
         }
         return FALSE;

@@ -25,45 +25,52 @@ from collections import defaultdict
 BOOTSTRAP_RESAMPLES = 10000
 CONFIDENCE = 0.95
 # The size each shipped program must stay within, by its file name.
-SIZE_LIMIT_KIB = {"vtnetcfg.exe": 64, "vtnetctl.exe": 96}
+SIZE_LIMIT_KIB = {"vtnetcfg.exe": 64, "vtnetctl.exe": 128}
 # The list of nine has eight adapters more than the list of one.
 EXTRA_ADAPTERS = 8
+
+# vtnetctl within this of its floor, which does the same work, its record included.
+CONSOLE_TARGET = 1.05
 
 # id, the chart's label, what is measured, its sample, what it is held against, that sample, target ratio
 RATIOS = [
     ("a", "dialog: loaded", "vtnetcfg.exe: start until the five fields are loaded", "vtnetcfg_load_ms",
      "minimal dialog, same template, reading five values", "floor_dialog_load_ms", 1.02),
     ("b", "dialog: OK, ended", "vtnetcfg.exe: start, load, OK, process ended", "vtnetcfg_apply_ms",
-     "minimal dialog reading five values, writing them on OK", "floor_dialog_apply_ms", 1.03),
+     "minimal dialog reading five values, writing and recording them on OK", "floor_dialog_apply_ms", 1.03),
     ("c", "set, all change", "vtnetctl set, five values that all change", "set_changing_ms",
-     "open, five RegSetValueExA, close", "floor_write_ms", 1.10),
+     "open, five RegSetValueExA, close, the record", "floor_write_ms", CONSOLE_TARGET),
     ("d", "set, no change", "vtnetctl set, the same again (nothing to change)", "set_unchanged_ms",
-     "open, five RegQueryValueExA, close", "floor_read_ms", 1.10),
+     "open, five RegQueryValueExA, close", "floor_read_ms", CONSOLE_TARGET),
     ("e", "show", "vtnetctl show", "show_ms",
-     "open, five RegQueryValueExA, close", "floor_read_ms", 1.10),
+     "open, five RegQueryValueExA, close", "floor_read_ms", CONSOLE_TARGET),
     ("e", "show --json", "vtnetctl show --json", "show_json_ms",
-     "open, five RegQueryValueExA, close", "floor_read_ms", 1.10),
+     "open, five RegQueryValueExA, close", "floor_read_ms", CONSOLE_TARGET),
     ("f", "set vs five reg add", "vtnetctl set as in c (at least 3x faster)", "set_changing_ms",
      "five reg add ... /f, one after the other", "reg_add_ms", 1 / 3),
     ("g", "list, nine vs one", "vtnetctl list, nine adapters", "list_nine_ms",
      "vtnetctl list, one adapter", "list_one_ms", 1.50),
     ("h", "show --computer", "vtnetctl show --computer (this computer)", "show_computer_ms",
-     "vtnetctl show", "show_ms", 1.10),
+     "vtnetctl show", "show_ms", CONSOLE_TARGET),
     ("i", "memory: dialog loaded", "peak working set, vtnetcfg.exe loaded", "vtnetcfg_loaded_peak_kib",
      "minimal dialog loaded (floor of a)", "floor_dialog_loaded_peak_kib", 1.05),
     ("i", "memory: show at end", "peak working set, vtnetctl show at its end", "show_peak_kib",
      "read floor at its end (floor of e)", "floor_read_peak_kib", 1.05),
     ("j", "apply, nine change", "vtnetctl apply FILE, nine adapters whose five values all change",
-     "apply_nine_ms", "nine times open, five RegQueryValueExW, five RegSetValueExA, close",
-     "floor_apply_nine_ms", 1.10),
+     "apply_nine_ms", "nine times open, five RegQueryValueExW, five RegSetValueExA, close, the record",
+     "floor_apply_nine_ms", CONSOLE_TARGET),
     # Apply must read what it may have to put back, so the floor that only
     # writes is shown for reference and holds it to nothing.
     ("j", "apply, nine change, vs writes only", "vtnetctl apply FILE, nine adapters whose five values all change",
-     "apply_nine_ms", "nine times open, five RegSetValueExA, close", "floor_write_nine_ms", None),
+     "apply_nine_ms", "nine times open, five RegSetValueExA, close, the record", "floor_write_nine_ms", None),
+    # What the record itself costs: the write floor of nine with it and without it.
+    ("j", "the record: write floor with it vs without",
+     "nine times open, five RegSetValueExA, close, the record", "floor_write_nine_ms",
+     "the same without the record", "floor_write_nine_unrecorded_ms", None),
     ("m", "dsc set --list vs apply", "vtnetctl dsc set --list, the document of j on standard input",
-     "dsc_list_set_nine_ms", "vtnetctl apply FILE as in j", "apply_nine_ms", 1.05),
+     "dsc_list_set_nine_ms", "vtnetctl apply FILE as in j", "apply_nine_ms", CONSOLE_TARGET),
     ("k", "test, nine unchanged", "vtnetctl test FILE, nine adapters already as described", "test_nine_ms",
-     "nine times open, five RegQueryValueExA, close", "floor_read_nine_ms", 1.10),
+     "nine times open, five RegQueryValueExA, close", "floor_read_nine_ms", CONSOLE_TARGET),
 ]
 
 

@@ -14,7 +14,8 @@ rounds=${1:-61}
 ./scripts/install-deps.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" \
-    --target vtnetcfg vtnetctl minimal_dialog minimal_write minimal_read minimal_apply bench_driver >/dev/null
+    --target vtnetcfg vtnetctl minimal_dialog minimal_write minimal_read minimal_apply \
+    minimal_write_unrecorded bench_driver >/dev/null
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$(nproc)" --target vtnetcfg vtnetctl >/dev/null
 
@@ -31,7 +32,8 @@ wine regedit /S "$(win bench/bench-registry.reg)"
 start=$(date +%s)
 wine "$(win $bin/bench/bench_driver.exe)" "$(win $bin/ui/vtnetcfg.exe)" "$(win $bin/console/vtnetctl.exe)" \
     "$(win $bin/bench/minimal_dialog.exe)" "$(win $bin/bench/minimal_write.exe)" \
-    "$(win $bin/bench/minimal_read.exe)" "$(win $bin/bench/minimal_apply.exe)" "$rounds" >"$out/samples.tsv"
+    "$(win $bin/bench/minimal_read.exe)" "$(win $bin/bench/minimal_apply.exe)" \
+    "$(win $bin/bench/minimal_write_unrecorded.exe)" "$rounds" >"$out/samples.tsv"
 
 title="Run of $(date -u '+%Y-%m-%d %H:%M') UTC, $(wine --version), $(nproc) cores"
 {
