@@ -1,6 +1,7 @@
 #include "console/reports/drift_report.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "console/forms/value_forms.h"
 #include "console/reports/check_report.h"
@@ -9,26 +10,36 @@
 
 namespace {
 
-// A check's rule reads at most two values.
-constexpr std::size_t CHECKED_VALUES_MAX = 2;
-
 // The stored values in the way of a set refused ByStored: the one it cannot
-// read exactly, or those of the failed check that the request leaves out.
-// The request's own values pass every check, so one of them at least is.
-std::size_t ValuesInTheWay(const AdapterState& state, std::size_t (&aiValues)[CHECKED_VALUES_MAX])
+// read exactly, or those of the failed checks that the request leaves out,
+// each once, in the checks' order. The request's own values pass every
+// check, so one of each check's at least is.
+std::size_t ValuesInTheWay(const AdapterState& state, std::size_t (&aiValues)[PARAMETER_COUNT])
 {
     const DesiredSet& desired = state.desired;
     if (desired.nUnreadable != PARAMETER_COUNT) {
         aiValues[0] = desired.nUnreadable;
         return 1;
     }
-    const ParameterCheck& check = *FindParameterCheck(desired.nFailedCheck);
-    const std::size_t aiChecked[CHECKED_VALUES_MAX] = {check.iValue, check.iOther};
+    bool abListed[PARAMETER_COUNT] = {};
     std::size_t nValues = 0;
-    for (std::size_t i : aiChecked)
-        if (i != PARAMETER_COUNT && desired.origins[i] != ValueOrigin::Given)
-            aiValues[nValues++] = i;
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n) {
+        if (!FailsCheckAt(desired.failedChecks, n))
+            continue;
+        const ParameterCheck& check = ParameterCheckAt(n);
+        for (std::size_t i : {check.iValue, check.iOther})
+            if (i != PARAMETER_COUNT && desired.origins[i] != ValueOrigin::Given && !abListed[i]) {
+                abListed[i] = true;
+                aiValues[nValues++] = i;
+            }
+    }
     return nValues;
+}
+
+void WriteCheckJson(JsonWriter& json, const ParameterCheck& check)
+{
+    json.BeginObject().Key("id").Number(static_cast<uint32_t>(check.nStringId))
+        .Key("message").String(check.pszMessage).EndObject();
 }
 
 // The value as it stands in the way: read, absent, or stored inexactly.
@@ -69,17 +80,16 @@ void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
     const bool bFile = form == RequestForm::FileEntry;
     const char* pszIndent = bFile ? "  " : "";
     const DesiredSet& desired = state.desired;
-    writer.Text(pszIndent).Text("Refused: ");
     if (desired.nUnreadable != PARAMETER_COUNT) {
-        writer.Text(ParameterValueName(desired.nUnreadable));
-        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.");
-    } else {
-        writer.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
-        WriteCheckDetail(writer, desired);
-        writer.Char('.');
+        writer.Text(pszIndent).Text("Refused: ").Text(ParameterValueName(desired.nUnreadable));
+        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.").Line();
     }
-    writer.Line();
-    std::size_t aiValues[CHECKED_VALUES_MAX];
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && desired.nUnreadable == PARAMETER_COUNT; ++n)
+        if (FailsCheckAt(desired.failedChecks, n)) {
+            WriteFailedCheck(writer.Text(pszIndent).Text("Refused: "), desired, ParameterCheckAt(n));
+            writer.Line();
+        }
+    std::size_t aiValues[PARAMETER_COUNT];
     const std::size_t nValues = ValuesInTheWay(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];
@@ -96,14 +106,18 @@ void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
 void WriteDriftJson(JsonWriter& json, const AdapterState& state)
 {
     const DesiredSet& desired = state.desired;
+    const bool bChecked = desired.nUnreadable == PARAMETER_COUNT;
     json.BeginObject().Key("failedCheck");
-    if (desired.nUnreadable != PARAMETER_COUNT)
+    if (!bChecked)
         json.Null();
     else
-        json.BeginObject().Key("id").Number(static_cast<uint32_t>(desired.nFailedCheck))
-            .Key("message").String(CheckMessageText(desired.nFailedCheck)).EndObject();
-    json.Key("inTheWay").BeginArray();
-    std::size_t aiValues[CHECKED_VALUES_MAX];
+        WriteCheckJson(json, *FindParameterCheck(desired.nFailedCheck));
+    json.Key("failedChecks").BeginArray();
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && bChecked; ++n)
+        if (FailsCheckAt(desired.failedChecks, n))
+            WriteCheckJson(json, ParameterCheckAt(n));
+    json.EndArray().Key("inTheWay").BeginArray();
+    std::size_t aiValues[PARAMETER_COUNT];
     const std::size_t nValues = ValuesInTheWay(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];

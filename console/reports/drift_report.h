@@ -24,13 +24,14 @@ bool StoresAbsentDefault(const AdapterState& state, std::size_t i);
 // For an adapter refused ByStored: what stands in the way, then each stored
 // value in the way and the member that replaces it; in a file's report as
 // lines under the adapter's heading:
-//   Refused: <the check's message>: <its detail>.
+//   Refused: <a failed check's message>: <its detail>.   (one for each)
 //   In the way: BufferSize 2048 (stored); the file replaces it with
 //   "BufferSize": ... in adapter 2's entry.
 void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form);
 
-// The same as the adapter's "refused" member: "failedCheck" (null for a
-// value that cannot be read exactly) and "inTheWay", each with its
+// The same as the adapter's "refused" member: "failedCheck", the first
+// failed check (null for a value that cannot be read exactly),
+// "failedChecks", every one in the order a save applies them, and "inTheWay", each with its
 // "member", stored "value" and "type" (null where absent or inexact) and
 // "inexact" (why it cannot be given as stored, or null).
 void WriteDriftJson(JsonWriter& json, const AdapterState& state);

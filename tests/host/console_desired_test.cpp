@@ -149,7 +149,7 @@ struct DriftCase {
     const char* pszName;
     void (*pfnStore)(MemoryRegistry& registry);  // on adapter 2, beyond the sample
     const char* pszEntry;                        // adapter 2's entry, and DSC's instance
-    const char* pszRefused;                      // after "Refused: "
+    std::vector<std::string> refused;            // after "Refused: ", a line for each failed check
     std::vector<std::string> inTheWay;           // after "In the way: ", to "; the file"
     std::vector<std::string> members;            // what replaces each, in the file's terms
     const char* pszJson;                         // adapter 2's "refused" member
@@ -157,18 +157,20 @@ struct DriftCase {
 
 const DriftCase DRIFTS[] = {
     {"StoredBufferSizeTooSmallForTheMtu", [](MemoryRegistry&) {}, R"j({"adapter": "2", "MTUSize": 60000})j",
-     "Must select larger Buffer Size for specified MTU Size: MTUSize 60000 (given) needs BufferSize at least 2609; "
-     "BufferSize is 2048 (stored).",
+     {"Must select larger Buffer Size for specified MTU Size: MTUSize 60000 (given) needs BufferSize at least 2609; "
+      "BufferSize is 2048 (stored)."},
      {"BufferSize 2048 (stored)"}, {"\"BufferSize\": ..."},
      R"j({"failedCheck":{"id":207,"message":"Must select larger Buffer Size for specified MTU Size"},)j"
+     R"j("failedChecks":[{"id":207,"message":"Must select larger Buffer Size for specified MTU Size"}],)j"
      R"j("inTheWay":[{"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
     {"StoredSetFailsBesides",
      [](MemoryRegistry& registry) { registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096); },
      R"j({"adapter": "2", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-02"})j",
-     "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
-     "0, or 24 to 2047 with BufferSize 2048 (stored).",
+     {"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
+      "0, or 24 to 2047 with BufferSize 2048 (stored)."},
      {"HeaderSplitSize 4096 (stored)", "BufferSize 2048 (stored)"}, {"\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
      R"j({"failedCheck":{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"},)j"
+     R"j("failedChecks":[{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
      R"j("inTheWay":[{"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
      R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
     {"AbsentValueInTheWay",
@@ -177,24 +179,50 @@ const DriftCase DRIFTS[] = {
          registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 5000);
      },
      R"j({"adapter": "2", "BufferCount": 32})j",
-     "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 5000 (stored) must be "
-     "0, or 24 to 4095 with BufferSize 4096 (default).",
+     {"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 5000 (stored) must be "
+      "0, or 24 to 4095 with BufferSize 4096 (default)."},
      {"HeaderSplitSize 5000 (stored)", "BufferSize absent: apply stores its default, 4096, the value the checks used"},
      {"\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
      R"j({"failedCheck":{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"},)j"
+     R"j("failedChecks":[{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
      R"j("inTheWay":[{"member":"HeaderSplitSize","value":5000,"type":"REG_DWORD","inexact":null},)j"
      R"j({"member":"BufferSize","value":null,"type":null,"inexact":null}]})j"},
+    {"StoredValuesFailTwoChecks",
+     [](MemoryRegistry& registry) {
+         registry.SetDword(ParametersPath('2'), "BufferCount", 500);
+         registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
+     },
+     R"j({"adapter": "2", "MTUSize": 9000})j",
+     {"Buffer Count parameter out of range: BufferCount 500 (stored) must be 8 to 128.",
+      "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
+      "0, or 24 to 2047 with BufferSize 2048 (stored)."},
+     {"BufferCount 500 (stored)", "HeaderSplitSize 4096 (stored)", "BufferSize 2048 (stored)"},
+     {"\"BufferCount\": ...", "\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
+     R"j({"failedCheck":{"id":204,"message":"Buffer Count parameter out of range"},)j"
+     R"j("failedChecks":[{"id":204,"message":"Buffer Count parameter out of range"},)j"
+     R"j({"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
+     R"j("inTheWay":[{"member":"BufferCount","value":500,"type":"REG_DWORD","inexact":null},)j"
+     R"j({"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
+     R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
     {"UnreadableValueLeftOut",
      [](MemoryRegistry& registry) {
          registry.SetValue(ParametersPath('2'), "AdapterNodeName", VALUE_TYPE_SZ,
                            std::vector<unsigned char>(NODE_NAME_SIZE, 'N'));
      },
      R"j({"adapter": "2", "BufferCount": 32})j",
-     "AdapterNodeName cannot be read exactly, so only a stand-in could be written over it.",
+     {"AdapterNodeName cannot be read exactly, so only a stand-in could be written over it."},
      {"AdapterNodeName stored as REG_SZ of 32 bytes, no terminator"}, {"\"AdapterNodeName\": \"...\""},
-     R"j({"failedCheck":null,"inTheWay":[{"member":"AdapterNodeName","value":null,"type":"REG_SZ",)j"
+     R"j({"failedCheck":null,"failedChecks":[],"inTheWay":[{"member":"AdapterNodeName","value":null,"type":"REG_SZ",)j"
      R"j("inexact":"no terminator"}]})j"},
 };
+
+std::size_t LinesOf(const std::string& strText)
+{
+    std::size_t nLines = 0;
+    for (std::size_t n = strText.find("\r\n"); n != std::string::npos; n = strText.find("\r\n", n + 2))
+        ++nLines;
+    return nLines;
+}
 
 class DriftReportTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<DriftCase> {};
 
@@ -208,7 +236,9 @@ TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
     const ToolRun test = Run({"test", FILE_NAME}, strFile);
     EXPECT_EQ(test.nExit, EXIT_DIFFERS) << test.strErr;
     EXPECT_EQ(test.strErr, "");
-    std::string strReport = "  Refused: " + std::string(c.pszRefused) + "\r\n";
+    std::string strReport;
+    for (const std::string& strRefused : c.refused)
+        strReport += "  Refused: " + strRefused + "\r\n";
     for (std::size_t n = 0; n < c.inTheWay.size(); ++n)
         strReport += "  In the way: " + c.inTheWay[n] + "; the file replaces it with " + c.members[n] +
                      " in adapter 2's entry.\r\n";
@@ -233,7 +263,8 @@ TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
     EXPECT_EQ(apply.nExit, EXIT_CHECK_FAILED);
     EXPECT_EQ(apply.strOut, "");
     EXPECT_EQ(apply.strErr.rfind("vtnetctl: adapter 2: ", 0), 0u) << apply.strErr;
-    EXPECT_EQ(apply.strErr.find("\r\n"), apply.strErr.size() - 2) << "one line: " << apply.strErr;
+    EXPECT_EQ(LinesOf(apply.strErr), c.refused.size()) << "a line for each: " << apply.strErr;
+    EXPECT_EQ(apply.strErr.find(" Nothing was written on any adapter."), apply.strErr.size() - 38) << apply.strErr;
 
     platform.files["-"] = c.pszEntry;
     const ToolRun dsc = RunTool(platform, {"dsc", "test"});
@@ -244,7 +275,11 @@ TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
               std::string::npos)
         << dsc.strErr;
     EXPECT_EQ(dsc.strErr.find("\r\n"), dsc.strErr.size() - 2) << "one line: " << dsc.strErr;
-    EXPECT_EQ(RunTool(platform, {"dsc", "set"}).nExit, EXIT_CHECK_FAILED);
+    const ToolRun dscSet = RunTool(platform, {"dsc", "set"});
+    EXPECT_EQ(dscSet.nExit, EXIT_CHECK_FAILED);
+    EXPECT_EQ(LinesOf(dscSet.strErr), 1u) << dscSet.strErr;
+    for (std::size_t n = 0; n < c.refused.size() && c.refused.size() > 1; ++n)
+        EXPECT_NE(dscSet.strErr.find(c.refused[n]), std::string::npos) << "DSC's error names each: " << dscSet.strErr;
 
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.KeysNow(), before);
@@ -428,6 +463,7 @@ const CheckFileCase CHECK_FILES[] = {
      R"({"adapters": [{"adapter": "1", "BufferCount": 129}, {"adapter": "*", "MTUSize": 139}]})", EXIT_CHECK_FAILED,
      "",
      "vtnetctl: adapter 1: MTU Size parameter out of range: MTUSize 139 (given) must be 140 to 65280.\r\n"
+     "vtnetctl: adapter 1: Buffer Count parameter out of range: BufferCount 129 (given) must be 8 to 128.\r\n"
      "vtnetctl: adapter *: MTU Size parameter out of range: MTUSize 139 (given) must be 140 to 65280.\r\n"},
     {"Malformed", R"({"adapters": [{"adapter": "*"}, {"adapter": "*"}]})", EXIT_USAGE, "",
      "vtnetctl: fleet.json: line 1, column 45 (adapters[1].adapter): expected each adapter once, found \"*\", "
