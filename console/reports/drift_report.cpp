@@ -10,11 +10,28 @@
 
 namespace {
 
-// The stored values in the way of a set refused ByStored: the one it cannot
-// read exactly, or those of the failed checks that the request leaves out,
-// each once, in the checks' order. The request's own values pass every
-// check, so one of each check's at least is.
-std::size_t ValuesInTheWay(const AdapterState& state, std::size_t (&aiValues)[PARAMETER_COUNT])
+void WriteCheckJson(JsonWriter& json, const ParameterCheck& check)
+{
+    json.BeginObject().Key("id").Number(static_cast<uint32_t>(check.nStringId))
+        .Key("message").String(check.pszMessage).EndObject();
+}
+
+}  // namespace
+
+void WriteValueAtFault(Writer& writer, const AdapterState& state, std::size_t i)
+{
+    if (!state.stored.values[i].Present()) {
+        writer.Text(ParameterValueName(i)).Char(' ');
+        WriteAbsentText(writer, i);
+    } else if (InexactText(state.stored, i) != nullptr) {
+        writer.Text(ParameterValueName(i)).Char(' ');
+        WriteInexactForm(writer, state.stored, i);
+    } else {
+        WriteValueSeen(writer, state.desired, i);
+    }
+}
+
+std::size_t StoredValuesAtFault(const AdapterState& state, std::size_t (&aiValues)[PARAMETER_COUNT])
 {
     const DesiredSet& desired = state.desired;
     if (desired.nUnreadable != PARAMETER_COUNT) {
@@ -36,27 +53,14 @@ std::size_t ValuesInTheWay(const AdapterState& state, std::size_t (&aiValues)[PA
     return nValues;
 }
 
-void WriteCheckJson(JsonWriter& json, const ParameterCheck& check)
+void WriteFailedChecksJson(JsonWriter& json, unsigned failedChecks)
 {
-    json.BeginObject().Key("id").Number(static_cast<uint32_t>(check.nStringId))
-        .Key("message").String(check.pszMessage).EndObject();
+    json.BeginArray();
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n)
+        if (FailsCheckAt(failedChecks, n))
+            WriteCheckJson(json, ParameterCheckAt(n));
+    json.EndArray();
 }
-
-// The value as it stands in the way: read, absent, or stored inexactly.
-void WriteValueInTheWay(Writer& writer, const AdapterState& state, std::size_t i)
-{
-    if (!state.stored.values[i].Present()) {
-        writer.Text(ParameterValueName(i)).Char(' ');
-        WriteAbsentText(writer, i);
-    } else if (InexactText(state.stored, i) != nullptr) {
-        writer.Text(ParameterValueName(i)).Char(' ');
-        WriteInexactForm(writer, state.stored, i);
-    } else {
-        WriteValueSeen(writer, state.desired, i);
-    }
-}
-
-}  // namespace
 
 void WriteAbsentText(Writer& writer, std::size_t i)
 {
@@ -90,11 +94,11 @@ void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
             writer.Line();
         }
     std::size_t aiValues[PARAMETER_COUNT];
-    const std::size_t nValues = ValuesInTheWay(state, aiValues);
+    const std::size_t nValues = StoredValuesAtFault(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];
         writer.Text(pszIndent).Text("In the way: ");
-        WriteValueInTheWay(writer, state, i);
+        WriteValueAtFault(writer, state, i);
         writer.Text(bFile ? "; the file replaces it with \"" : "; the instance replaces it with \"");
         writer.Text(ParameterValueName(i)).Text(IsNumber(i) ? "\": ..." : "\": \"...\"");
         if (bFile)
@@ -112,13 +116,17 @@ void WriteDriftJson(JsonWriter& json, const AdapterState& state)
         json.Null();
     else
         WriteCheckJson(json, *FindParameterCheck(desired.nFailedCheck));
-    json.Key("failedChecks").BeginArray();
-    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && bChecked; ++n)
-        if (FailsCheckAt(desired.failedChecks, n))
-            WriteCheckJson(json, ParameterCheckAt(n));
-    json.EndArray().Key("inTheWay").BeginArray();
+    WriteFailedChecksJson(json.Key("failedChecks"), bChecked ? desired.failedChecks : 0u);
+    json.Key("inTheWay");
+    WriteValuesAtFaultJson(json, state);
+    json.EndObject();
+}
+
+void WriteValuesAtFaultJson(JsonWriter& json, const AdapterState& state)
+{
+    json.BeginArray();
     std::size_t aiValues[PARAMETER_COUNT];
-    const std::size_t nValues = ValuesInTheWay(state, aiValues);
+    const std::size_t nValues = StoredValuesAtFault(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];
         const StoredValue& value = state.stored.values[i];
@@ -133,7 +141,7 @@ void WriteDriftJson(JsonWriter& json, const AdapterState& state)
         json.Key("type").StringOrNull(value.Present() ? TypeName(value.Type(), acOther) : nullptr);
         json.Key("inexact").StringOrNull(pszInexact).EndObject();
     }
-    json.EndArray().EndObject();
+    json.EndArray();
 }
 
 int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,

@@ -21,6 +21,25 @@ void WriteAbsentText(Writer& writer, std::size_t i);
 // Whether the plan stores value i's default where the adapter has none.
 bool StoresAbsentDefault(const AdapterState& state, std::size_t i);
 
+// The stored values at fault in the adapter's set: the one it cannot read
+// exactly, or those of the failed checks that the request leaves out, each
+// once, in the order a save applies the checks. Of a set refused ByStored
+// they are in the way: its request's own values pass every check, so one of
+// each failed check's at least is.
+std::size_t StoredValuesAtFault(const AdapterState& state, std::size_t (&aiValues)[PARAMETER_COUNT]);
+
+// Such a value as it stands: read, absent, or stored inexactly, as in
+//   BufferSize 2048 (stored)
+void WriteValueAtFault(Writer& writer, const AdapterState& state, std::size_t i);
+
+// The checks that fail, as an array of each one's "id" and "message".
+void WriteFailedChecksJson(JsonWriter& json, unsigned failedChecks);
+
+// The stored values at fault, as an array of each one's "member", stored
+// "value" and "type" (null where absent or inexact) and "inexact" (why it
+// cannot be given as stored, or null).
+void WriteValuesAtFaultJson(JsonWriter& json, const AdapterState& state);
+
 // For an adapter refused ByStored: what stands in the way, then each stored
 // value in the way and the member that replaces it; in a file's report as
 // lines under the adapter's heading:
@@ -31,12 +50,11 @@ void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
 
 // The same as the adapter's "refused" member: "failedCheck", the first
 // failed check (null for a value that cannot be read exactly),
-// "failedChecks", every one in the order a save applies them, and "inTheWay", each with its
-// "member", stored "value" and "type" (null where absent or inexact) and
-// "inexact" (why it cannot be given as stored, or null).
+// "failedChecks", every one in the order a save applies them, and
+// "inTheWay", its stored values at fault.
 void WriteDriftJson(JsonWriter& json, const AdapterState& state);
 
-// Reports a refused adapter on one line, as apply and DSC's set refuse it: a
+// Reports a refused adapter, a line for each failed check, as apply and DSC's set refuse it: a
 // request at fault by its own values with the defaults for the rest, else
 // the set on what the adapter holds. Returns EXIT_CHECK_FAILED.
 int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,

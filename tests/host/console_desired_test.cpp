@@ -291,23 +291,56 @@ INSTANTIATE_TEST_SUITE_P(Console, DriftReportTest, ::testing::ValuesIn(DRIFTS),
 
 // An adapter that holds what the file gives is in the desired state, though
 // its other values fail a check: nothing would be written, so nothing is
-// refused, by test, apply or DSC alike.
+// refused, by test, apply or DSC alike; but each says which stored values
+// fail which check, and how the file sets them right.
 TEST_F(ConsoleDesiredTest, AFileEqualToWhatIsStoredIsInTheDesiredStateThoughTheRestFailsACheck)
 {
+    platform.registry.SetDword(ParametersPath('2'), "BufferCount", 200);
     platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
     const MemoryRegistry::Keys before = platform.registry.KeysNow();
     const std::string strFile = R"({"adapters": [{"adapter": "2", "MTUSize": 1500}]})";
+    const std::string strWarning =
+        "VTR41NET2\\Parameters: as described\r\n"
+        "  Warning: Buffer Count parameter out of range: BufferCount 200 (stored) must be 8 to 128.\r\n"
+        "  Warning: Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 "
+        "(stored) must be 0, or 24 to 2047 with BufferSize 2048 (stored).\r\n"
+        "  Set right: BufferCount 200 (stored), which the file leaves out: name \"BufferCount\": ... in adapter 2's "
+        "entry, or in \"*\".\r\n"
+        "  Set right: HeaderSplitSize 4096 (stored), which the file leaves out: name \"HeaderSplitSize\": ... in "
+        "adapter 2's entry, or in \"*\".\r\n"
+        "  Set right: BufferSize 2048 (stored), which the file leaves out: name \"BufferSize\": ... in adapter 2's "
+        "entry, or in \"*\".\r\n"
+        "In the desired state";
     for (const char* pszCommand : {"test", "apply"}) {
         const ToolRun run = Run({pszCommand, FILE_NAME}, strFile);
         EXPECT_EQ(run.nExit, EXIT_OK) << pszCommand << ": " << run.strErr;
-        EXPECT_NE(run.strOut.find("VTR41NET2\\Parameters: as described\r\nIn the desired state"), std::string::npos)
-            << run.strOut;
+        EXPECT_NE(run.strOut.find(strWarning), std::string::npos) << run.strOut;
+        const ToolRun json = Run({pszCommand, FILE_NAME, "--json"}, strFile);
+        EXPECT_EQ(json.nExit, EXIT_OK);
+        EXPECT_NE(json.strOut.find(
+                      R"j(,"warning":{"failedChecks":[{"id":204,"message":"Buffer Count parameter out of range"},)j"
+                      R"j({"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
+                      R"j("leftOut":[{"member":"BufferCount","value":200,"type":"REG_DWORD","inexact":null},)j"
+                      R"j({"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
+                      R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]}}]})j"
+                      "\r\n"),
+                  std::string::npos)
+            << json.strOut;
     }
     platform.files["-"] = R"({"adapter": "2", "MTUSize": 1500})";
     for (const char* pszOperation : {"test", "set"}) {
         const ToolRun dsc = RunTool(platform, {"dsc", pszOperation});
         EXPECT_EQ(dsc.nExit, EXIT_OK) << dsc.strErr;
-        EXPECT_EQ(dsc.strErr, "");
+        EXPECT_EQ(dsc.strErr.rfind("{\"warn\":\"the instance is met, but what it leaves out fails a check. Warning: "
+                                   "Buffer Count parameter out of range: ",
+                                   0),
+                  0u)
+            << dsc.strErr;
+        EXPECT_NE(dsc.strErr.find("Set right: BufferSize 2048 (stored), which the instance leaves out: name "
+                                  "\\\"BufferSize\\\": ... in the instance.\"}\r\n"),
+                  std::string::npos)
+            << dsc.strErr;
+        EXPECT_EQ(LinesOf(dsc.strErr), 1u) << dsc.strErr;
         EXPECT_NE(dsc.strOut.find("}\r\n[]\r\n"), std::string::npos) << dsc.strOut;
     }
     EXPECT_TRUE(platform.registry.Writes().empty());
