@@ -47,6 +47,26 @@ const std::string TWO_ADAPTERS = R"({"adapters": [
     {"adapter": "1", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-01"},
     {"adapter": 2, "BufferSize": 4096}]})";
 
+// A captured file as one line: without its line breaks, indents and the
+// space after each member's name (the names here hold no ": ").
+std::string OneLine(const std::string& strFile)
+{
+    std::string strLine;
+    for (std::size_t n = 0; n < strFile.size(); ++n) {
+        if (strFile.compare(n, 2, "\r\n") == 0) {
+            for (n += 2; n < strFile.size() && strFile[n] == ' '; ++n) {
+            }
+            --n;
+        } else if (strFile.compare(n, 3, "\": ") == 0) {
+            strLine += "\":";
+            n += 2;
+        } else {
+            strLine += strFile[n];
+        }
+    }
+    return strLine;
+}
+
 TEST_F(ConsoleDesiredTest, ApplyWritesWhatDiffersOnceAndTestTellsTheDifference)
 {
     const ToolRun before = Run({"test", FILE_NAME}, TWO_ADAPTERS);
@@ -637,19 +657,34 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
     platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
     const ToolRun capture = RunTool(platform, {"capture"});
     EXPECT_EQ(capture.nExit, EXIT_OK);
-    EXPECT_EQ(capture.strOut.rfind("{\"adapters\":[{\"adapter\":\"1\",\"MTUSize\":1500,\"BufferCount\":64,"
-                                   "\"BufferSize\":2048,\"HeaderSplitSize\":128,\"AdapterNodeName\":\"NODE-0123456789A\"},"
-                                   "{\"adapter\":\"2\",\"MTUSize\":9000,",
-                                   0),
-              0u)
-        << capture.strOut;
+    // A file for people to edit and compare: a member on each line.
+    EXPECT_EQ(capture.strOut, "{\r\n"
+                              "  \"adapters\": [\r\n"
+                              "    {\r\n"
+                              "      \"adapter\": \"1\",\r\n"
+                              "      \"MTUSize\": 1500,\r\n"
+                              "      \"BufferCount\": 64,\r\n"
+                              "      \"BufferSize\": 2048,\r\n"
+                              "      \"HeaderSplitSize\": 128,\r\n"
+                              "      \"AdapterNodeName\": \"NODE-0123456789A\"\r\n"
+                              "    },\r\n"
+                              "    {\r\n"
+                              "      \"adapter\": \"2\",\r\n"
+                              "      \"MTUSize\": 9000,\r\n"
+                              "      \"BufferCount\": 64,\r\n"
+                              "      \"BufferSize\": 2048,\r\n"
+                              "      \"HeaderSplitSize\": 4096,\r\n"
+                              "      \"AdapterNodeName\": \"NODE-0123456789A\"\r\n"
+                              "    }\r\n"
+                              "  ]\r\n"
+                              "}\r\n");
     EXPECT_EQ(capture.strErr, "vtnetctl: warning: adapter 2 is captured as it is, though it fails a check: "
                               "Header Split Size out of range (must be at least 24 and < Buffer Size)\r\n");
     EXPECT_EQ(Run({"apply", FILE_NAME}, capture.strOut).nExit, EXIT_CHECK_FAILED);
 
     platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 0);
     const std::string strFile = RunTool(platform, {"capture", "-2", "-1"}).strOut;
-    EXPECT_EQ(strFile.find("{\"adapters\":[{\"adapter\":\"2\","), 0u) << strFile;
+    EXPECT_EQ(OneLine(strFile).find("{\"adapters\":[{\"adapter\":\"2\","), 0u) << strFile;
     FakeConsolePlatform other;
     other.registry.AddKey(ParametersPath('1'));
     StoreSampleAdapter(other.registry, '2');
@@ -771,7 +806,7 @@ TEST_P(CaptureFormTest, GivesOnlyWhatTheRegistryHolds)
 
     const ToolRun capture = RunTool(platform, {"capture", "-2"});
     EXPECT_EQ(capture.nExit, EXIT_OK);
-    EXPECT_EQ(capture.strOut, std::string("{\"adapters\":[") + c.pszEntry + "]}\r\n");
+    EXPECT_EQ(OneLine(capture.strOut), std::string("{\"adapters\":[") + c.pszEntry + "]}");
     EXPECT_EQ(capture.strErr, c.pszWarning);
 
     platform.files["-"] = R"({"adapter": "2"})";
