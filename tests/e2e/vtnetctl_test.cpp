@@ -1117,7 +1117,7 @@ TEST_F(Vtnetctl, CaptureThenApplyMakesTheAdaptersEqual)
 {
     BuildDriverTree({{Params('1'), Five(9000, 64, 4096, 0, "VTR4150-ADAPT-01")}, Standard('2')});
     const ConsoleRun capture = Ctl("capture");
-    ExpectSuccess(capture, {"\"adapter\":\"1\"", "\"adapter\":\"2\""});
+    ExpectSuccess(capture, {"\"adapter\": \"1\"", "\"adapter\": \"2\""});
     const RegistryTree captured = ReadDriverTree();
     const std::string strFile = WriteTempFile("vtnetctl-captured.json", capture.strOut);
 
@@ -1635,8 +1635,9 @@ TEST_F(Vtnetctl, CaptureLeavesOutANameBeyondAnsiAndWarnsOfAbsentValues)
     const ConsoleRun capture = Ctl("capture");
     EXPECT_EQ(capture.dwExitCode, EXIT_OK) << capture.strErr;
     EXPECT_EQ(capture.strOut,
-              "{\"adapters\":[{\"adapter\":\"2\",\"MTUSize\":1500,\"BufferCount\":16,\"BufferSize\":2048,"
-              "\"HeaderSplitSize\":0}]}\r\n");
+              "{\r\n  \"adapters\": [\r\n    {\r\n      \"adapter\": \"2\",\r\n      \"MTUSize\": 1500,\r\n"
+              "      \"BufferCount\": 16,\r\n      \"BufferSize\": 2048,\r\n      \"HeaderSplitSize\": 0\r\n    }\r\n"
+              "  ]\r\n}\r\n");
     EXPECT_EQ(OutputLines(capture.strErr),
               (std::vector<std::string>{
                   "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: apply stores its default, 0, the value "
@@ -1844,7 +1845,7 @@ TEST_F(Vtnetctl, OutWritesTheFileUnderAnyNameAndTestReadsIt)
     const UnicodeFolder folder;
     const std::wstring wstrState = folder.Path() + L"\\state.json";
     const ConsoleRun capture = Ctl("capture");
-    ExpectSuccess(capture, {"\"adapter\":\"1\""});
+    ExpectSuccess(capture, {"\"adapter\": \"1\""});
     ExpectSuccess(CtlWide(L"capture --out \"" + wstrState + L"\""), {});
     EXPECT_EQ(ReadWideFile(wstrState), capture.strOut);
     ExpectSuccess(CtlWide(L"capture /out \"" + wstrState + L"\""), {});
