@@ -45,18 +45,14 @@ bool WrittenAsAssignment(const char* pszFile)
     return n != 0 && pszFile[n] == '=';
 }
 
-// What such a file's error ends with: the names it may have meant.
-struct MeantNames {
-    char acText[96] = "NAME=VALUE names ";
-    MeantNames()
-    {
-        for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-            std::strcat(acText, i == 0 ? "" : i + 1 < PARAMETER_COUNT ? ", " : " or ");
-            std::strcat(acText, ParameterValueName(i));
-        }
-        std::strcat(acText, ", in any case");
-    }
-};
+// The names such a file may have meant, as its error says them.
+void WriteMeantNames(Writer& err)
+{
+    err.Text(" (NAME=VALUE names ");
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        err.Text(i == 0 ? "" : i + 1 < PARAMETER_COUNT ? ", " : " or ").Text(ParameterValueName(i));
+    err.Text(", in any case)");
+}
 
 }  // namespace
 
@@ -108,9 +104,9 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
         return ReportFolder(session, pszFile);
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
-        const MeantNames meant;
-        const bool bMeant = lReturnCode == RESULT_FILE_NOT_FOUND && WrittenAsAssignment(pszFile);
-        session.EndWithCode(lReturnCode, bMeant ? meant.acText : nullptr);
+        if (lReturnCode == RESULT_FILE_NOT_FOUND && WrittenAsAssignment(pszFile))
+            WriteMeantNames(session.err);
+        session.EndWithCode(lReturnCode);
         return EXIT_NOT_READABLE;
     }
     FileError error;

@@ -143,9 +143,9 @@ TEST(ConsoleFileArgument, AMissingFileWrittenAsAnAssignmentNamesTheNamesMeant)
         std::vector<std::string> args;
         std::string strErr;
     } cases[] = {
-        {{"check", "MTUSz=9000"}, "vtnetctl: cannot read MTUSz=9000: error 2: message 2." + strMeant + "\r\n"},
-        {{"check", "Foo=1"}, "vtnetctl: cannot read Foo=1: error 2: message 2." + strMeant + "\r\n"},
-        {{"apply", "BufferSise=0x800"}, "vtnetctl: cannot read BufferSise=0x800: error 2: message 2." + strMeant + "\r\n"},
+        {{"check", "MTUSz=9000"}, "vtnetctl: cannot read MTUSz=9000" + strMeant + ": error 2: message 2.\r\n"},
+        {{"check", "Foo=1"}, "vtnetctl: cannot read Foo=1" + strMeant + ": error 2: message 2.\r\n"},
+        {{"apply", "BufferSise=0x800"}, "vtnetctl: cannot read BufferSise=0x800" + strMeant + ": error 2: message 2.\r\n"},
         {{"test", "missing.json"}, "vtnetctl: cannot read missing.json: error 2: message 2.\r\n"},
         {{"test", "=1"}, "vtnetctl: cannot read =1: error 2: message 2.\r\n"},
         {{"test", "C:\\MTUSz=9000\\v.json"}, "vtnetctl: cannot read C:\\MTUSz=9000\\v.json: error 2: message 2.\r\n"},
