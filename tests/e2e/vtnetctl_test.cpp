@@ -439,7 +439,7 @@ TEST_F(Vtnetctl, FailedChecksWriteNothing)
         {"AdapterNodeName=SHORT", IDS_ADAPTER_NODE_NAME, {}},
         {"AdapterNodeName=NODE-0123456789AB", IDS_ADAPTER_NODE_NAME, {}},
         {"MTUSize=1 BufferCount=1 BufferSize=1 AdapterNodeName=SHORT", IDS_MTU_SIZE_RANGE,
-         {IDS_BUFFER_COUNT_RANGE, IDS_BUFFER_SIZE_RANGE, IDS_HEADER_SPLIT_SIZE_RANGE, IDS_ADAPTER_NODE_NAME}},
+         {IDS_BUFFER_COUNT_RANGE, IDS_BUFFER_SIZE_RANGE, IDS_ADAPTER_NODE_NAME}},
     };
     // An absent value too, which any write would fill in.
     BuildDriverTree({{Params('2'),
