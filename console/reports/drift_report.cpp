@@ -79,32 +79,38 @@ bool StoresAbsentDefault(const AdapterState& state, std::size_t i)
     return NumberOf(state.desired.set, i) == NumberOf(defaults, i);
 }
 
-void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
+void WriteFaultLines(Writer& writer, const AdapterState& state, RequestForm form, const FaultWords& words)
 {
     const bool bFile = form == RequestForm::FileEntry;
     const char* pszIndent = bFile ? "  " : "";
-    const DesiredSet& desired = state.desired;
-    if (desired.nUnreadable != PARAMETER_COUNT) {
-        writer.Text(pszIndent).Text("Refused: ").Text(ParameterValueName(desired.nUnreadable));
-        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.").Line();
-    }
-    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && desired.nUnreadable == PARAMETER_COUNT; ++n)
-        if (FailsCheckAt(desired.failedChecks, n)) {
-            WriteFailedCheck(writer.Text(pszIndent).Text("Refused: "), desired, ParameterCheckAt(n));
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && state.desired.nUnreadable == PARAMETER_COUNT; ++n)
+        if (FailsCheckAt(state.desired.failedChecks, n)) {
+            WriteFailedCheck(writer.Text(pszIndent).Text(words.pszCheck), state.desired, ParameterCheckAt(n));
             writer.Line();
         }
     std::size_t aiValues[PARAMETER_COUNT];
     const std::size_t nValues = StoredValuesAtFault(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];
-        writer.Text(pszIndent).Text("In the way: ");
+        writer.Text(pszIndent).Text(words.pszValue);
         WriteValueAtFault(writer, state, i);
-        writer.Text(bFile ? "; the file replaces it with \"" : "; the instance replaces it with \"");
+        writer.Text(words.pszBeforeRequest).Text(bFile ? "file" : "instance").Text(words.pszBeforeMember);
         writer.Text(ParameterValueName(i)).Text(IsNumber(i) ? "\": ..." : "\": \"...\"");
         if (bFile)
-            writer.Text(" in adapter ").Char(state.cAdapter).Text("'s entry");
+            writer.Text(" in adapter ").Char(state.cAdapter).Text("'s entry").Text(words.pszAfterEntry);
         writer.Char('.').Line();
     }
+}
+
+void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
+{
+    const DesiredSet& desired = state.desired;
+    if (desired.nUnreadable != PARAMETER_COUNT) {
+        writer.Text(form == RequestForm::FileEntry ? "  " : "").Text("Refused: ");
+        writer.Text(ParameterValueName(desired.nUnreadable));
+        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.").Line();
+    }
+    WriteFaultLines(writer, state, form, {"Refused: ", "In the way: ", "; the ", " replaces it with \"", ""});
 }
 
 void WriteDriftJson(JsonWriter& json, const AdapterState& state)

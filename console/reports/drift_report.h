@@ -40,6 +40,23 @@ void WriteFailedChecksJson(JsonWriter& json, unsigned failedChecks);
 // cannot be given as stored, or null).
 void WriteValuesAtFaultJson(JsonWriter& json, const AdapterState& state);
 
+// The words of a report on what is at fault in an adapter's set.
+struct FaultWords {
+    const char* pszCheck;          // starts the line of each failed check
+    const char* pszValue;          // starts the line of each stored value at fault
+    const char* pszBeforeRequest;  // then "file" or "instance"
+    const char* pszBeforeMember;   // then the member that sets the value
+    const char* pszAfterEntry;     // after a file's "in adapter 2's entry"
+};
+
+// A line for each check the adapter's set fails, then for each stored
+// value at fault, with the member of the request that replaces it; indented
+// under the adapter's heading in a file's report:
+//   <pszCheck><a failed check's message>: <its detail>.
+//   <pszValue>BufferSize 2048 (stored)<pszBeforeRequest>file<pszBeforeMember>
+//   "BufferSize": ... in adapter 2's entry<pszAfterEntry>.
+void WriteFaultLines(Writer& writer, const AdapterState& state, RequestForm form, const FaultWords& words);
+
 // For an adapter refused ByStored: what stands in the way, then each stored
 // value in the way and the member that replaces it; in a file's report as
 // lines under the adapter's heading:

@@ -1,7 +1,5 @@
 #include "console/reports/met_report.h"
 
-#include "console/reports/check_report.h"
-#include "params/parameter_checks.h"
 #include "params/parameter_table.h"
 
 bool MetOverFailedChecks(const AdapterState& state)
@@ -14,27 +12,8 @@ bool MetOverFailedChecks(const AdapterState& state)
 
 void WriteMetOverFailedText(Writer& writer, const AdapterState& state, RequestForm form)
 {
-    const bool bFile = form == RequestForm::FileEntry;
-    const char* pszIndent = bFile ? "  " : "";
-    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n)
-        if (FailsCheckAt(state.desired.failedChecks, n)) {
-            WriteFailedCheck(writer.Text(pszIndent).Text("Warning: "), state.desired, ParameterCheckAt(n));
-            writer.Line();
-        }
-    std::size_t aiValues[PARAMETER_COUNT];
-    const std::size_t nValues = StoredValuesAtFault(state, aiValues);
-    for (std::size_t n = 0; n < nValues; ++n) {
-        const std::size_t i = aiValues[n];
-        writer.Text(pszIndent).Text("Set right: ");
-        WriteValueAtFault(writer, state, i);
-        writer.Text(bFile ? ", which the file leaves out: name \"" : ", which the instance leaves out: name \"");
-        writer.Text(ParameterValueName(i)).Text(IsNumber(i) ? "\": ..." : "\": \"...\"");
-        if (bFile)
-            writer.Text(" in adapter ").Char(state.cAdapter).Text("'s entry, or in \"*\"");
-        else
-            writer.Text(" in the instance");
-        writer.Char('.').Line();
-    }
+    WriteFaultLines(writer, state, form, {"Warning: ", "Set right: ", ", which the ", " leaves out: name \"",
+                                          ", or in \"*\""});
 }
 
 void WriteMetOverFailedJson(JsonWriter& json, const AdapterState& state)

@@ -357,7 +357,7 @@ TEST_F(ConsoleDesiredTest, AFileEqualToWhatIsStoredIsInTheDesiredStateThoughTheR
                   0u)
             << dsc.strErr;
         EXPECT_NE(dsc.strErr.find("Set right: BufferSize 2048 (stored), which the instance leaves out: name "
-                                  "\\\"BufferSize\\\": ... in the instance.\"}\r\n"),
+                                  "\\\"BufferSize\\\": ....\"}\r\n"),
                   std::string::npos)
             << dsc.strErr;
         EXPECT_EQ(LinesOf(dsc.strErr), 1u) << dsc.strErr;
