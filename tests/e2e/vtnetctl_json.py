@@ -613,6 +613,26 @@ class Terminal(unittest.TestCase):
         self.assertEqual(code, 0, rows)
         self.assertTrue(any(row.startswith("AdapterNodeName") and '"%s"' % NODE_NAME in row for row in rows), rows)
 
+    # On a console every line fits 80 columns, and says what the same run
+    # writes redirected, where each line is whole (the document above stays
+    # one row on the terminal, 2000 columns wide). The harness takes
+    # standard error to a file, and tries a failed run on a terminal again,
+    # so a successful report on standard output is judged: its heading names
+    # the adapter's key, past the 80th column.
+    def test_text_fits_80_columns(self):
+        path = os.path.join(TEMP_DIR, "terminal.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "1", "MTUSize": 9000}]}, f)
+        args = ("test", windows_path(path))
+        code, rows = on_terminal(*args)
+        redirected = wine(VTNETCTL, *args)
+        self.assertEqual((code, redirected.returncode), (0, 0), rows)
+        lines = redirected.stdout.decode("ascii").splitlines()
+        self.assertTrue(any(len(line) > 79 for line in lines), lines)
+        shown = [row for row in rows if row.strip()]
+        self.assertTrue(all(len(row) <= 79 for row in shown), shown)
+        self.assertEqual(" ".join(shown).split(), " ".join(lines).split())
+
 
 class FullDisk(unittest.TestCase):
     """Standard output on /dev/full, where Wine's WriteFile fails with 112
