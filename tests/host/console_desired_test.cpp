@@ -689,6 +689,8 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
     other.registry.AddKey(ParametersPath('1'));
     StoreSampleAdapter(other.registry, '2');
     other.files[FILE_NAME] = strFile;
+    EXPECT_EQ(RunTool(other, {"check", FILE_NAME}).nExit, EXIT_OK);
+    EXPECT_EQ(RunTool(other, {"test", FILE_NAME}).nExit, EXIT_DIFFERS);
     EXPECT_EQ(RunTool(other, {"apply", FILE_NAME}).nExit, EXIT_OK);
     EXPECT_EQ(other.registry.KeysNow(), platform.registry.KeysNow());
     EXPECT_EQ(RunTool(platform, {"apply", FILE_NAME, "--json"}).strOut.find("\"changed\":true"), std::string::npos);
