@@ -363,6 +363,14 @@ TEST_F(ConsoleDesiredTest, AFileEqualToWhatIsStoredIsInTheDesiredStateThoughTheR
         EXPECT_EQ(LinesOf(dsc.strErr), 1u) << dsc.strErr;
         EXPECT_NE(dsc.strOut.find("}\r\n[]\r\n"), std::string::npos) << dsc.strOut;
     }
+    platform.files["-"] = strFile;
+    const ToolRun list = RunTool(platform, {"dsc", "test", "--list"});
+    EXPECT_EQ(list.nExit, EXIT_OK) << list.strErr;
+    EXPECT_EQ(list.strErr.rfind("{\"warn\":\"adapter 2 is met, but what the instance leaves out fails a check. ", 0),
+              0u)
+        << list.strErr;
+    EXPECT_NE(list.strErr.find("Warning: Header Split Size out of range"), std::string::npos) << list.strErr;
+    EXPECT_EQ(LinesOf(list.strErr), 1u) << list.strErr;
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.KeysNow(), before);
     // A value the file changes is refused as before.
