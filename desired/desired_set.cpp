@@ -23,6 +23,7 @@ void ApplyRequest(const ValueRequest& request, DesiredSet* pDesired)
     }
     const std::size_t nLength = std::strlen(pDesired->pszNodeName);
     pDesired->nFailedCheck = CheckParameterSet(pDesired->set, static_cast<uint32_t>(nLength));
+    pDesired->failedChecks = FailedParameterChecks(pDesired->set, static_cast<uint32_t>(nLength));
     // A name that fits completes the set even where a check fails, so that
     // a refused set still tells what writing it would change.
     if (nLength < NODE_NAME_SIZE)

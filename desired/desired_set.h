@@ -34,6 +34,7 @@ struct DesiredSet {
     // or PARAMETER_COUNT.
     std::size_t nUnreadable;
     int nFailedCheck;  // CHECKS_PASSED or the string ID of the first check that fails
+    unsigned failedChecks;  // every check that fails (FailedParameterChecks)
 };
 
 // The request applied to the stored values; the set is refused for an

@@ -11,8 +11,10 @@
 // wherever they give it, for the adapters they show; every JSON document
 // gives a value as stored only as it was held; the node name that show's
 // table and export's text give reads back, under code page 932 too, as the
-// bytes the load read; the events recorded name the values written as
-// fuzz/fuzz_record.h says. With --list (the DSC list resource's document)
+// bytes the load read; a refused set names the checks it fails, each once,
+// in the dialog's order, and check of plain values names exactly those the
+// defaults and the values fail; the events recorded name the values written
+// as fuzz/fuzz_record.h says. With --list (the DSC list resource's document)
 // the run opens and changes several adapters' keys.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
@@ -34,6 +36,7 @@
 #include "fuzz/fuzz_registry.h"
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
+#include "params/parameter_table.h"
 #include "registry/driver_registry.h"
 #include "tests/fakes/fake_console_platform.h"
 
@@ -407,6 +410,75 @@ void RequireNameQuotedBack(MemoryRegistry& memory, const std::set<std::string>& 
         FUZZ_REQUIRE(strGiven == strRead);
         return;
     }
+
+// The check a refusal line names: the index of the check whose message
+// follows "vtnetctl: " and any "adapter N: ", or PARAMETER_CHECK_COUNT.
+std::size_t CheckNamed(const std::string& strLine, std::string* pstrAdapter)
+{
+    const std::string strStart = "vtnetctl: ";
+    if (strLine.rfind(strStart, 0) != 0)
+        return PARAMETER_CHECK_COUNT;
+    std::size_t nText = strStart.size();
+    *pstrAdapter = "";
+    if (strLine.compare(nText, 8, "adapter ") == 0 && strLine.compare(nText + 9, 2, ": ") == 0) {
+        *pstrAdapter = strLine.substr(nText, 9);
+        nText += 11;
+    }
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n) {
+        const std::string strNamed = std::string(ParameterCheckAt(n).pszMessage) + ": ";
+        if (strLine.compare(nText, strNamed.size(), strNamed) == 0)
+            return n;
+    }
+    return PARAMETER_CHECK_COUNT;
+}
+
+// Each adapter's refusal lines name the checks in the dialog's order, each
+// once. Returns the checks named, in the order of the lines.
+std::vector<std::size_t> RequireChecksInOrder(const std::string& strErr)
+{
+    std::vector<std::size_t> named;
+    std::string strLastAdapter = "-";
+    std::size_t nLast = 0;
+    for (const std::string& strLine : OutputLines(strErr)) {
+        std::string strAdapter;
+        const std::size_t n = CheckNamed(strLine, &strAdapter);
+        if (n == PARAMETER_CHECK_COUNT)
+            continue;
+        FUZZ_REQUIRE(strAdapter != strLastAdapter || n > nLast);
+        strLastAdapter = strAdapter;
+        nLast = n;
+        named.push_back(n);
+    }
+    return named;
+}
+
+// For check of NAME=VALUE arguments alone, each name once and each number
+// in plain decimal digits, the set the checks judge: the defaults with the
+// values given; false for any other line.
+bool PlainCheckSet(const std::vector<std::string>& args, IpParameterSet* pSet, uint32_t* plNameCount)
+{
+    if (args.size() < 2 || args[0] != "check")
+        return false;
+    *pSet = DefaultParameterSet();
+    *plNameCount = 0;
+    bool abGiven[PARAMETER_COUNT] = {};
+    for (std::size_t a = 1; a < args.size(); ++a) {
+        const std::size_t nEquals = args[a].find('=');
+        const std::size_t i = nEquals == std::string::npos ? PARAMETER_COUNT : FindParameter(args[a].c_str(), nEquals);
+        if (i == PARAMETER_COUNT || abGiven[i])
+            return false;
+        abGiven[i] = true;
+        const std::string strValue = args[a].substr(nEquals + 1);
+        if (!IsNumber(i)) {
+            *plNameCount = static_cast<uint32_t>(strValue.size());
+            continue;
+        }
+        if (strValue.empty() || strValue.size() > 9 ||
+            !std::all_of(strValue.begin(), strValue.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            return false;
+        NumberOf(*pSet, i) = static_cast<uint32_t>(std::stoul(strValue));
+    }
+    return true;
 }
 
 }  // namespace
@@ -436,6 +508,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     RequireJsonGivesHeldValues(platform.registry, checking.Before(), run.strOut);
     RequireRecordOfWrites(platform.events, checking.Writes(), platform.registry, checking.Before(), nExit);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
+    const std::vector<std::size_t> named = RequireChecksInOrder(run.strErr);
+    IpParameterSet checked;
+    uint32_t lNameCount = 0;
+    if (nExit != EXIT_USAGE && PlainCheckSet(args, &checked, &lNameCount)) {
+        const unsigned failed = FailedParameterChecks(checked, lNameCount);
+        FUZZ_REQUIRE(nExit == (failed == 0 ? EXIT_OK : EXIT_CHECK_FAILED));
+        unsigned reported = 0;
+        for (std::size_t n : named)
+            reported |= 1u << n;
+        FUZZ_REQUIRE(reported == failed);
+    }
     switch (nExit) {
     case EXIT_USAGE:
     case EXIT_CHECK_FAILED:

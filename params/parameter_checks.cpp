@@ -71,6 +71,15 @@ int CheckParameterSet(const IpParameterSet& set, uint32_t lNodeNameCount)
     return CHECKS_PASSED;
 }
 
+unsigned FailedParameterChecks(const IpParameterSet& set, uint32_t lNodeNameCount)
+{
+    unsigned failedChecks = 0;
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n)
+        if (!CHECKS[n].pfnPasses(set, lNodeNameCount))
+            failedChecks |= 1u << n;
+    return failedChecks;
+}
+
 int ParseParameterTexts(const ParameterTexts& texts, IpParameterSet* pSet)
 {
     for (std::size_t i = 0; i < NUMERIC_PARAMETER_COUNT; ++i)

@@ -42,6 +42,15 @@ const ParameterCheck* FindParameterCheck(int nStringId);
 // Returns CHECKS_PASSED or the string ID of the first check that fails.
 int CheckParameterSet(const IpParameterSet& set, uint32_t lNodeNameCount);
 
+// Every check that fails, by its place in that order: bit n for
+// ParameterCheckAt(n); 0 when all pass.
+unsigned FailedParameterChecks(const IpParameterSet& set, uint32_t lNodeNameCount);
+
+inline bool FailsCheckAt(unsigned failedChecks, std::size_t n)
+{
+    return (failedChecks >> n & 1u) != 0;
+}
+
 // Converts the texts into *pSet and checks them. *pSet is complete only when
 // the result is CHECKS_PASSED; otherwise the result is the failed check's
 // string ID.

@@ -32,6 +32,7 @@ CommandSession::~CommandSession()
 
 void CommandSession::WriteErrorsAsDscJson()
 {
+    err.WrapLines(false);
     err.Divert(*this);
     m_bDscErrors = true;
     char acLevel[DSC_LEVEL_NAME_SIZE];

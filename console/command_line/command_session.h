@@ -15,7 +15,8 @@
 enum class DscLevel { Error, Warn, Info, Debug, Trace };
 
 // One run of the tool: its output streams, and the registry it works on
-// once connected. Its errors are the tool's text lines, or DSC's JSON lines:
+// once connected. Its errors are the tool's text lines, fitted to a
+// console's width where they go to one, or DSC's JSON lines:
 // what is written to err gathered as the engine shows it, one text joined
 // by spaces, and written as a line of its level.
 class CommandSession final : private TextSink {
@@ -23,6 +24,7 @@ public:
     explicit CommandSession(ConsolePlatform& platform)
         : platform(platform), out(platform, OutputStream::Out), err(platform, OutputStream::Err)
     {
+        err.WrapLines(platform.OutputIsConsole(OutputStream::Err));
     }
     // Writes DSC's error line, if the errors take that form.
     ~CommandSession();

@@ -20,7 +20,7 @@ namespace {
 
 void WriteCapturedFile(CommandSession& session, Writer& out, const AdapterStates& states)
 {
-    JsonWriter json(out, session.platform);
+    JsonWriter json(out, session.platform, JsonLayout::Indented);
     json.BeginObject().Key("adapters").BeginArray();
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
         json.BeginObject();

@@ -211,6 +211,11 @@ int RunVtnetctl(const Arguments& args, ConsolePlatform& platform)
             WriteToolHelp(session.out);
         return FinishOutput(session, EXIT_OK);
     }
+    // Text on a console fits its width; redirected, each line stays whole
+    // for the programs that read it, and a document (--json, a file that
+    // --out could take, DSC's lines) is written as it is anywhere.
+    const bool bDocument = line.bJson || (line.pCommand->options & (OPTION_OUT | OPTION_OPERATION)) != 0;
+    session.out.WrapLines(!bDocument && platform.OutputIsConsole(OutputStream::Out));
     const bool bChanges = (line.pCommand->options & OPTION_WAIT) != 0 && !line.bWhatIf;
     return FinishOutput(session, bChanges ? RunHoldingChangeLock(session, line, line.pCommand->pfnRun)
                                           : line.pCommand->pfnRun(line, session));

@@ -33,6 +33,27 @@ Writer& RefuseConsoleInput(CommandSession& session, const char* pszWhat)
 
 constexpr const char* CONSOLE_INPUT_END = "; nothing was read or written";
 
+// A FILE such as MTUSz=9000 or Foo=1, letters and digits before its first
+// '=': only the five names make an argument NAME=VALUE, so a misspelt one
+// reaches here as a file that is not there.
+bool WrittenAsAssignment(const char* pszFile)
+{
+    std::size_t n = 0;
+    while ((pszFile[n] >= 'A' && pszFile[n] <= 'Z') || (pszFile[n] >= 'a' && pszFile[n] <= 'z') ||
+           (pszFile[n] >= '0' && pszFile[n] <= '9'))
+        ++n;
+    return n != 0 && pszFile[n] == '=';
+}
+
+// The names such a file may have meant, as its error says them.
+void WriteMeantNames(Writer& err)
+{
+    err.Text(" (NAME=VALUE names ");
+    for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
+        err.Text(i == 0 ? "" : i + 1 < PARAMETER_COUNT ? ", " : " or ").Text(ParameterValueName(i));
+    err.Text(", in any case)");
+}
+
 }  // namespace
 
 int DesiredRequests::Load(CommandSession& session, const CommandLine& line)
@@ -83,6 +104,8 @@ int DesiredRequests::Read(CommandSession& session, const char* pszFile, const ch
         return ReportFolder(session, pszFile);
     if (lReturnCode != RESULT_SUCCESS) {
         session.Error().Text("cannot read ").Text(pszFile);
+        if (lReturnCode == RESULT_FILE_NOT_FOUND && WrittenAsAssignment(pszFile))
+            WriteMeantNames(session.err);
         session.EndWithCode(lReturnCode);
         return EXIT_NOT_READABLE;
     }

@@ -12,6 +12,7 @@
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"
+#include "console/reports/met_report.h"
 #include "console/reports/write_report.h"
 #include "desired/adapter_states.h"
 
@@ -115,6 +116,11 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
     // The engine takes any exit but 0 for a failed test, and shows a warning.
     if (state.refusal == Refusal::ByStored) {
         WriteDriftText(session.Notice().Text("set refuses the instance as it stands. "), state, RequestForm::Instance);
+        session.EndNotice();
+    }
+    if (MetOverFailedChecks(state)) {
+        WriteMetOverFailedText(session.Notice().Text("the instance is met, but what it leaves out fails a check. "),
+                               state, RequestForm::Instance);
         session.EndNotice();
     }
     return EXIT_OK;

@@ -11,6 +11,7 @@
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"
+#include "console/reports/met_report.h"
 
 namespace {
 
@@ -86,10 +87,16 @@ int RunListState(const CommandLine& line, CommandSession& session, bool bApply)
     // engine shows why set would refuse it as a warning.
     for (std::size_t n = 0; n < states.nAdapters; ++n) {
         const AdapterState& state = states.adapters[n];
-        if (state.refusal != Refusal::ByStored)
+        if (state.refusal == Refusal::ByStored) {
+            session.Notice().Text("set refuses the instance as it stands, for adapter ").Char(state.cAdapter).Text(". ");
+            WriteDriftText(session.err, state, RequestForm::FileEntry);
+        } else if (MetOverFailedChecks(state)) {
+            session.Notice().Text("adapter ").Char(state.cAdapter).Text(" is met, but what the instance leaves out "
+                                                                        "fails a check. ");
+            WriteMetOverFailedText(session.err, state, RequestForm::FileEntry);
+        } else {
             continue;
-        session.Notice().Text("set refuses the instance as it stands, for adapter ").Char(state.cAdapter).Text(". ");
-        WriteDriftText(session.err, state, RequestForm::FileEntry);
+        }
         session.EndNotice();
     }
     return EXIT_OK;

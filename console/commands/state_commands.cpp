@@ -8,6 +8,7 @@
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"
+#include "console/reports/met_report.h"
 #include "console/reports/write_report.h"
 #include "desired/adapter_states.h"
 
@@ -34,6 +35,8 @@ void WriteStatesText(CommandSession& session, const AdapterStates& states, bool 
         WriteKeyName(out, state.acRegPath);
         if (state.plan.nWrites == 0) {
             out.Text(": as described").Line();
+            if (MetOverFailedChecks(state))
+                WriteMetOverFailedText(out, state, RequestForm::FileEntry);
             continue;
         }
         out.Line();
@@ -88,6 +91,8 @@ void WriteStatesJson(CommandSession& session, const CommandLine& line, const Ada
         WriteChangesJson(json, state.stored, state.desired.set, state.plan);
         if (state.refusal == Refusal::ByStored)
             WriteDriftJson(json.Key("refused"), state);
+        if (MetOverFailedChecks(state))
+            WriteMetOverFailedJson(json.Key("warning"), state);
         json.EndObject();
     }
     json.EndArray().EndObject().End();

@@ -27,7 +27,7 @@ JsonWriter& JsonWriter::EndArray()
 JsonWriter& JsonWriter::Key(const char* pszKey)
 {
     String(pszKey);
-    m_out.Char(':');
+    m_out.Text(m_layout == JsonLayout::Indented ? ": " : ":");
     m_bAfterKey = true;
     return *this;
 }
@@ -121,20 +121,36 @@ void JsonWriter::BeforeValue()
 {
     if (!m_bAfterKey && !m_bFirst)
         m_out.Char(',');
+    if (!m_bAfterKey && m_nDepth != 0)
+        NewLine();
     m_bAfterKey = false;
     m_bFirst = false;
+}
+
+void JsonWriter::NewLine()
+{
+    if (m_layout != JsonLayout::Indented)
+        return;
+    m_out.Line();
+    for (std::size_t n = 0; n < m_nDepth; ++n)
+        m_out.Text("  ");
 }
 
 JsonWriter& JsonWriter::Open(char ch)
 {
     BeforeValue();
     m_out.Char(ch);
+    ++m_nDepth;
     m_bFirst = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Close(char ch)
 {
+    --m_nDepth;
+    // An empty object or array stays on its line: {} or [].
+    if (!m_bFirst)
+        NewLine();
     m_out.Char(ch);
     m_bFirst = false;
     return *this;

@@ -102,6 +102,9 @@ public:
 
     // Whether standard input is a console window, which nothing was piped into.
     virtual bool InputIsConsole() = 0;
+    // Whether the output stream is a console window, which people read: not
+    // redirected to a file or a pipe.
+    virtual bool OutputIsConsole(OutputStream stream) = 0;
 
     // The environment variable's value into pch; false when it is not set
     // or does not fit nCapacity with its terminator.

@@ -18,11 +18,80 @@ Writer& Writer::Chars(const char* pch, std::size_t nBytes)
 
 Writer& Writer::Char(char ch)
 {
-    if (m_nUsed == sizeof m_acBuffer)
-        Flush();
-    m_acBuffer[m_nUsed++] = ch;
     m_nColumn = ch == '\n' ? 0 : m_nColumn + 1;
+    if (!m_bWrap) {
+        Put(ch);
+        return *this;
+    }
+    if (ch == '\n') {
+        // The line's CR is gathered with it, and stays at its end.
+        const bool bCr = m_nLine != 0 && m_acLine[m_nLine - 1] == '\r';
+        m_nLine -= bCr ? 1 : 0;
+        PutWrapped();
+        if (bCr)
+            Put('\r');
+        Put('\n');
+        return *this;
+    }
+    if (m_nLine == sizeof m_acLine) {
+        for (std::size_t n = 0; n < m_nLine; ++n)
+            Put(m_acLine[n]);
+        m_nLine = 0;
+    }
+    m_acLine[m_nLine++] = ch;
     return *this;
+}
+
+void Writer::Put(char ch)
+{
+    if (m_nUsed == sizeof m_acBuffer)
+        FlushBuffer();
+    m_acBuffer[m_nUsed++] = ch;
+}
+
+void Writer::PutWrapped()
+{
+    std::size_t nIndent = 0;
+    while (nIndent < m_nLine && m_acLine[nIndent] == ' ')
+        ++nIndent;
+    std::size_t nStart = 0;
+    std::size_t nColumn = 0;  // where the part starts on its line
+    for (;;) {
+        std::size_t nEnd = m_nLine;
+        if (nColumn + (m_nLine - nStart) > LINE_WIDTH) {
+            // The last space that fits, else the first: a word is never split.
+            std::size_t nBreak = nStart + LINE_WIDTH - nColumn;
+            while (nBreak > nStart && m_acLine[nBreak] != ' ')
+                --nBreak;
+            if (nBreak == nStart || nBreak < nIndent) {
+                nBreak = nStart;
+                while (nBreak < m_nLine && (m_acLine[nBreak] != ' ' || nBreak < nIndent))
+                    ++nBreak;
+            }
+            nEnd = nBreak;
+        }
+        for (std::size_t n = nStart; n < nEnd; ++n)
+            Put(m_acLine[n]);
+        nStart = nEnd;
+        while (nStart < m_nLine && m_acLine[nStart] == ' ')
+            ++nStart;
+        if (nStart == m_nLine)
+            break;
+        Put('\r');
+        Put('\n');
+        nColumn = nIndent + WRAP_INDENT;
+        for (std::size_t n = 0; n < nColumn; ++n)
+            Put(' ');
+    }
+    m_nLine = 0;
+}
+
+void Writer::WrapLines(bool bWrap)
+{
+    for (std::size_t n = 0; n < m_nLine; ++n)
+        Put(m_acLine[n]);
+    m_nLine = 0;
+    m_bWrap = bWrap;
 }
 
 Writer& Writer::Unsigned(uint32_t lValue)
@@ -93,6 +162,12 @@ void Writer::Divert(TextSink& sink)
 }
 
 void Writer::Flush()
+{
+    WrapLines(m_bWrap);
+    FlushBuffer();
+}
+
+void Writer::FlushBuffer()
 {
     if (m_nUsed != 0 && m_lFailure == 0)
         m_lFailure = m_pSink != nullptr ? m_pSink->Take(m_encoding, m_acBuffer, m_nUsed)

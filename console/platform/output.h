@@ -8,6 +8,11 @@
 
 // Text lines fit a console of 80 columns without making it wrap.
 constexpr std::size_t LINE_WIDTH = 79;
+// The longest line a Writer breaks to fit LINE_WIDTH; a longer one is
+// written as it is.
+constexpr std::size_t WRAPPED_LINE_MAX = 1024;
+// Each further line of a broken one is indented by this much more.
+constexpr std::size_t WRAP_INDENT = 2;
 
 // Where a Writer's bytes can go instead of its stream: a form that makes
 // something else of them.
@@ -55,9 +60,20 @@ public:
     // The text as lines of at most LINE_WIDTH, broken at spaces, each but
     // the first indented to the column the text starts at; ends the line.
     Writer& Paragraph(const char* psz);
+    // From here on, each line longer than LINE_WIDTH is broken at its last
+    // space that fits, and again, each further part indented WRAP_INDENT
+    // more than the line; a word too long to fit stays whole. For text for
+    // people; never for a document that a program reads.
+    void WrapLines(bool bWrap);
+    // Writes what is gathered, a line not yet ended as it stands.
     void Flush();
 
 private:
+    void Put(char ch);
+    void FlushBuffer();
+    // The line gathered for wrapping, broken as WrapLines says.
+    void PutWrapped();
+
     ConsolePlatform& m_platform;
     OutputStream m_stream;
     TextSink* m_pSink = nullptr;
@@ -66,6 +82,9 @@ private:
     std::size_t m_nUsed = 0;
     std::size_t m_nColumn = 0;
     uint32_t m_lFailure = 0;
+    bool m_bWrap = false;
+    char m_acLine[WRAPPED_LINE_MAX];
+    std::size_t m_nLine = 0;
 };
 
 #endif

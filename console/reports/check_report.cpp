@@ -45,6 +45,14 @@ void WriteHeldForm(Writer& err, const RefusedAdapter& adapter, std::size_t i)
     WriteInexactForm(err, *adapter.pStored, i);
 }
 
+// "vtnetctl: adapter 2: ", or less when the adapter goes without saying.
+void StartRefusedLine(CommandSession& session, const RefusedAdapter& adapter)
+{
+    Writer& err = session.Error();
+    if (adapter.bNamed)
+        err.Text("adapter ").Char(adapter.cAdapter).Text(": ");
+}
+
 // How to replace value i, and the end of the line.
 int WriteReplacement(Writer& err, const CommandLine& line, const RefusedAdapter& adapter, std::size_t i,
                      const char* pszAfter)
@@ -59,14 +67,13 @@ int WriteReplacement(Writer& err, const CommandLine& line, const RefusedAdapter&
 
 }  // namespace
 
-void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
+namespace {
+
+void WriteCheckDetail(Writer& writer, const DesiredSet& desired, const ParameterCheck& check)
 {
-    const ParameterCheck* pCheck = FindParameterCheck(desired.nFailedCheck);
-    if (pCheck == nullptr)
-        return;
-    const std::size_t i = pCheck->iValue;
+    const std::size_t i = check.iValue;
     WriteValueSeen(writer, desired, i);
-    switch (desired.nFailedCheck) {
+    switch (check.nStringId) {
     case IDS_MTU_BUFFER_SIZE: {
         const uint32_t lMtu = NumberOf(desired.set, MTU_SIZE_INDEX);
         const uint32_t lNeeded = lMtu / MTU_BUFFERS_MAX + (lMtu % MTU_BUFFERS_MAX != 0 ? 1 : 0);
@@ -92,6 +99,15 @@ void WriteCheckDetail(Writer& writer, const DesiredSet& desired)
     writer.Text(" must be ").Unsigned(info.lMin).Text(" to ").Unsigned(info.lMax);
 }
 
+}  // namespace
+
+void WriteFailedCheck(Writer& writer, const DesiredSet& desired, const ParameterCheck& check)
+{
+    writer.Text(check.pszMessage).Text(": ");
+    WriteCheckDetail(writer, desired, check);
+    writer.Char('.');
+}
+
 void WriteInexactForm(Writer& writer, const StoredParameters& stored, std::size_t i)
 {
     const StoredValue& value = stored.values[i];
@@ -112,16 +128,20 @@ void WriteInexactForm(Writer& writer, const StoredParameters& stored, std::size_
 int ReportRefusedSet(CommandSession& session, const CommandLine& line, const RefusedAdapter& adapter,
                      const DesiredSet& desired, const char* pszAfter)
 {
-    Writer& err = session.Error();
-    if (adapter.bNamed)
-        err.Text("adapter ").Char(adapter.cAdapter).Text(": ");
     const std::size_t i = desired.nUnreadable;
-    if (i == PARAMETER_COUNT) {
-        err.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
-        WriteCheckDetail(err, desired);
-        err.Char('.').Text(pszAfter).Line();
-        return EXIT_CHECK_FAILED;
+    Writer& err = session.err;
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && i == PARAMETER_COUNT; ++n) {
+        if (!FailsCheckAt(desired.failedChecks, n))
+            continue;
+        StartRefusedLine(session, adapter);
+        WriteFailedCheck(err, desired, ParameterCheckAt(n));
+        if (desired.failedChecks >> n == 1u)
+            err.Text(pszAfter);
+        err.Line();
     }
+    if (i == PARAMETER_COUNT)
+        return EXIT_CHECK_FAILED;
+    StartRefusedLine(session, adapter);
     WriteHeldForm(err, adapter, i);
     err.Text(HeldFormOf(*adapter.pStored, i) == HeldForm::Unreadable ? ", so only its default"
                                                                       : ", so only what it reads as");

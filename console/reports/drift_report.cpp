@@ -1,6 +1,7 @@
 #include "console/reports/drift_report.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "console/forms/value_forms.h"
 #include "console/reports/check_report.h"
@@ -9,30 +10,15 @@
 
 namespace {
 
-// A check's rule reads at most two values.
-constexpr std::size_t CHECKED_VALUES_MAX = 2;
-
-// The stored values in the way of a set refused ByStored: the one it cannot
-// read exactly, or those of the failed check that the request leaves out.
-// The request's own values pass every check, so one of them at least is.
-std::size_t ValuesInTheWay(const AdapterState& state, std::size_t (&aiValues)[CHECKED_VALUES_MAX])
+void WriteCheckJson(JsonWriter& json, const ParameterCheck& check)
 {
-    const DesiredSet& desired = state.desired;
-    if (desired.nUnreadable != PARAMETER_COUNT) {
-        aiValues[0] = desired.nUnreadable;
-        return 1;
-    }
-    const ParameterCheck& check = *FindParameterCheck(desired.nFailedCheck);
-    const std::size_t aiChecked[CHECKED_VALUES_MAX] = {check.iValue, check.iOther};
-    std::size_t nValues = 0;
-    for (std::size_t i : aiChecked)
-        if (i != PARAMETER_COUNT && desired.origins[i] != ValueOrigin::Given)
-            aiValues[nValues++] = i;
-    return nValues;
+    json.BeginObject().Key("id").Number(static_cast<uint32_t>(check.nStringId))
+        .Key("message").String(check.pszMessage).EndObject();
 }
 
-// The value as it stands in the way: read, absent, or stored inexactly.
-void WriteValueInTheWay(Writer& writer, const AdapterState& state, std::size_t i)
+}  // namespace
+
+void WriteValueAtFault(Writer& writer, const AdapterState& state, std::size_t i)
 {
     if (!state.stored.values[i].Present()) {
         writer.Text(ParameterValueName(i)).Char(' ');
@@ -45,7 +31,36 @@ void WriteValueInTheWay(Writer& writer, const AdapterState& state, std::size_t i
     }
 }
 
-}  // namespace
+std::size_t StoredValuesAtFault(const AdapterState& state, std::size_t (&aiValues)[PARAMETER_COUNT])
+{
+    const DesiredSet& desired = state.desired;
+    if (desired.nUnreadable != PARAMETER_COUNT) {
+        aiValues[0] = desired.nUnreadable;
+        return 1;
+    }
+    bool abListed[PARAMETER_COUNT] = {};
+    std::size_t nValues = 0;
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n) {
+        if (!FailsCheckAt(desired.failedChecks, n))
+            continue;
+        const ParameterCheck& check = ParameterCheckAt(n);
+        for (std::size_t i : {check.iValue, check.iOther})
+            if (i != PARAMETER_COUNT && desired.origins[i] != ValueOrigin::Given && !abListed[i]) {
+                abListed[i] = true;
+                aiValues[nValues++] = i;
+            }
+    }
+    return nValues;
+}
+
+void WriteFailedChecksJson(JsonWriter& json, unsigned failedChecks)
+{
+    json.BeginArray();
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT; ++n)
+        if (FailsCheckAt(failedChecks, n))
+            WriteCheckJson(json, ParameterCheckAt(n));
+    json.EndArray();
+}
 
 void WriteAbsentText(Writer& writer, std::size_t i)
 {
@@ -64,47 +79,60 @@ bool StoresAbsentDefault(const AdapterState& state, std::size_t i)
     return NumberOf(state.desired.set, i) == NumberOf(defaults, i);
 }
 
-void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
+void WriteFaultLines(Writer& writer, const AdapterState& state, RequestForm form, const FaultWords& words)
 {
     const bool bFile = form == RequestForm::FileEntry;
     const char* pszIndent = bFile ? "  " : "";
-    const DesiredSet& desired = state.desired;
-    writer.Text(pszIndent).Text("Refused: ");
-    if (desired.nUnreadable != PARAMETER_COUNT) {
-        writer.Text(ParameterValueName(desired.nUnreadable));
-        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.");
-    } else {
-        writer.Text(CheckMessageText(desired.nFailedCheck)).Text(": ");
-        WriteCheckDetail(writer, desired);
-        writer.Char('.');
-    }
-    writer.Line();
-    std::size_t aiValues[CHECKED_VALUES_MAX];
-    const std::size_t nValues = ValuesInTheWay(state, aiValues);
+    for (std::size_t n = 0; n < PARAMETER_CHECK_COUNT && state.desired.nUnreadable == PARAMETER_COUNT; ++n)
+        if (FailsCheckAt(state.desired.failedChecks, n)) {
+            WriteFailedCheck(writer.Text(pszIndent).Text(words.pszCheck), state.desired, ParameterCheckAt(n));
+            writer.Line();
+        }
+    std::size_t aiValues[PARAMETER_COUNT];
+    const std::size_t nValues = StoredValuesAtFault(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];
-        writer.Text(pszIndent).Text("In the way: ");
-        WriteValueInTheWay(writer, state, i);
-        writer.Text(bFile ? "; the file replaces it with \"" : "; the instance replaces it with \"");
+        writer.Text(pszIndent).Text(words.pszValue);
+        WriteValueAtFault(writer, state, i);
+        writer.Text(words.pszBeforeRequest).Text(bFile ? "file" : "instance").Text(words.pszBeforeMember);
         writer.Text(ParameterValueName(i)).Text(IsNumber(i) ? "\": ..." : "\": \"...\"");
         if (bFile)
-            writer.Text(" in adapter ").Char(state.cAdapter).Text("'s entry");
+            writer.Text(" in adapter ").Char(state.cAdapter).Text("'s entry").Text(words.pszAfterEntry);
         writer.Char('.').Line();
     }
+}
+
+void WriteDriftText(Writer& writer, const AdapterState& state, RequestForm form)
+{
+    const DesiredSet& desired = state.desired;
+    if (desired.nUnreadable != PARAMETER_COUNT) {
+        writer.Text(form == RequestForm::FileEntry ? "  " : "").Text("Refused: ");
+        writer.Text(ParameterValueName(desired.nUnreadable));
+        writer.Text(" cannot be read exactly, so only a stand-in could be written over it.").Line();
+    }
+    WriteFaultLines(writer, state, form, {"Refused: ", "In the way: ", "; the ", " replaces it with \"", ""});
 }
 
 void WriteDriftJson(JsonWriter& json, const AdapterState& state)
 {
     const DesiredSet& desired = state.desired;
+    const bool bChecked = desired.nUnreadable == PARAMETER_COUNT;
     json.BeginObject().Key("failedCheck");
-    if (desired.nUnreadable != PARAMETER_COUNT)
+    if (!bChecked)
         json.Null();
     else
-        json.BeginObject().Key("id").Number(static_cast<uint32_t>(desired.nFailedCheck))
-            .Key("message").String(CheckMessageText(desired.nFailedCheck)).EndObject();
-    json.Key("inTheWay").BeginArray();
-    std::size_t aiValues[CHECKED_VALUES_MAX];
-    const std::size_t nValues = ValuesInTheWay(state, aiValues);
+        WriteCheckJson(json, *FindParameterCheck(desired.nFailedCheck));
+    WriteFailedChecksJson(json.Key("failedChecks"), bChecked ? desired.failedChecks : 0u);
+    json.Key("inTheWay");
+    WriteValuesAtFaultJson(json, state);
+    json.EndObject();
+}
+
+void WriteValuesAtFaultJson(JsonWriter& json, const AdapterState& state)
+{
+    json.BeginArray();
+    std::size_t aiValues[PARAMETER_COUNT];
+    const std::size_t nValues = StoredValuesAtFault(state, aiValues);
     for (std::size_t n = 0; n < nValues; ++n) {
         const std::size_t i = aiValues[n];
         const StoredValue& value = state.stored.values[i];
@@ -119,7 +147,7 @@ void WriteDriftJson(JsonWriter& json, const AdapterState& state)
         json.Key("type").StringOrNull(value.Present() ? TypeName(value.Type(), acOther) : nullptr);
         json.Key("inexact").StringOrNull(pszInexact).EndObject();
     }
-    json.EndArray().EndObject();
+    json.EndArray();
 }
 
 int ReportRefusedAdapter(CommandSession& session, const CommandLine& line, const AdapterState& state,

@@ -278,6 +278,13 @@ bool Win32ConsolePlatform::InputIsConsole()
     return GetFileType(hInput) == FILE_TYPE_CHAR && GetConsoleMode(hInput, &dwMode);
 }
 
+bool Win32ConsolePlatform::OutputIsConsole(OutputStream stream)
+{
+    DWORD dwMode = 0;
+    return stream != OutputStream::File &&
+           GetConsoleMode(GetStdHandle(stream == OutputStream::Out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &dwMode);
+}
+
 bool Win32ConsolePlatform::ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity)
 {
     const DWORD dwLength = GetEnvironmentVariableA(pszName, pch, static_cast<DWORD>(nCapacity));

@@ -24,6 +24,7 @@ public:
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
     bool ReadVersion(uint32_t (&alVersion)[3]) override;
     bool InputIsConsole() override;
+    bool OutputIsConsole(OutputStream stream) override;
     bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) override;
     ChangeLock TakeChangeLock(uint32_t lSeconds) override;
     uint32_t ReleaseChangeLock() override;

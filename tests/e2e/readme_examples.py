@@ -331,9 +331,19 @@ class AnsibleTask(DemoRegistryTest):
         self.assertEqual((applied["rc"], applied["changed"], applied.get("failed", False)), (0, True, False), applied)
         self.assertEqual(stored_values(), wanted_values(self.before))
 
-    def test_check_mode_runs_test_whose_differs_is_changed_not_failed(self):
-        (checked,) = self.playbook_results([self.good], check=True)
-        self.assertEqual((checked["rc"], checked["changed"], checked.get("failed", False)), (7, True, False), checked)
+    def test_check_mode_predicts_the_run_changed_ok_or_failed(self):
+        # Adapter 1 holds MTUSize 9000; adapter 2's BufferSize, 2048, is too small for an MTUSize of 60000.
+        held = '{"adapters": [{"adapter": "1", "MTUSize": 9000}]}'
+        refused = '{"adapters": [{"adapter": "1", "MTUSize": 1500}, {"adapter": "2", "MTUSize": 60000}]}'
+        checked, ok, failed = self.playbook_results([self.good, held, refused], check=True)
+        self.assertEqual((checked["rc"], checked["changed"], checked.get("failed", False)), (0, True, False), checked)
+        self.assertEqual((ok["rc"], ok["changed"], ok.get("failed", False)), (0, False, False), ok)
+        self.assertEqual((failed["rc"], failed.get("failed"), failed.get("failed_when_result")), (3, True, True), failed)
+        self.assertIn("adapter 2: Must select larger Buffer Size for specified MTU Size", failed["stderr"])
+        self.assertEqual(stored_values(), self.before)
+        (applied,) = self.playbook_results([refused])
+        self.assertEqual((applied["rc"], applied.get("failed"), applied["stderr"]),
+                         (3, True, failed["stderr"]), applied)
         self.assertEqual(stored_values(), self.before)
 
 

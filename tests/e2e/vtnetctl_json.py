@@ -419,7 +419,7 @@ class DesiredStateDocuments(DocumentTest):
         file_arg = windows_path(self.file)
         values = changes_doc((9000, 60000, True), (16, 16, False), (2048, 2048, False), (0, 0, True),
                              (NODE_NAME, NODE_NAME, False), defaults=("HeaderSplitSize",))
-        refused = {"failedCheck": {"id": 207, "message": str},
+        refused = {"failedCheck": {"id": 207, "message": str}, "failedChecks": [{"id": 207, "message": str}],
                    "inTheWay": [{"member": "BufferSize", "value": 2048, "type": "REG_DWORD", "inexact": None}]}
         self.assertDocument(["test", file_arg, "--json"], {
             "computer": None, "whatIf": True, "inDesiredState": False, "changed": False, "restartNeeded": False,
@@ -428,6 +428,55 @@ class DesiredStateDocuments(DocumentTest):
         apply = wine(VTNETCTL, "apply", file_arg, "--json")
         self.assertEqual((apply.returncode, apply.stdout), (3, b""), apply.stderr)
         self.assertEqual(exported_values("2"), before)
+
+    # Stored values that fail two checks: a file that changes nothing is
+    # met, with a warning that names both checks and the members that set
+    # them right; one that changes a value is refused, and names both.
+    def test_every_check_the_stored_values_fail_is_named(self):
+        build_keys({"VTR41NET2\\Parameters": five(1500, 500, 2048, 4096, NODE_NAME)})
+        file_arg = windows_path(self.file)
+        failed = [{"id": 204, "message": "Buffer Count parameter out of range"},
+                  {"id": 206, "message": "Header Split Size out of range (must be at least 24 and < Buffer Size)"}]
+        left_out = [{"member": name, "value": value, "type": "REG_DWORD", "inexact": None}
+                    for name, value in (("BufferCount", 500), ("HeaderSplitSize", 4096), ("BufferSize", 2048))]
+        held = changes_doc((1500, 1500, False), (500, 500, False), (2048, 2048, False), (4096, 4096, False),
+                           (NODE_NAME, NODE_NAME, False))
+        for command in ("test", "apply"):
+            with self.subTest(command=command):
+                doc = self.state_doc(command == "test", False, held)
+                doc["adapters"][0]["warning"] = {"failedChecks": failed, "leftOut": left_out}
+                self.assertDocument([command, file_arg, "--json"], doc)
+        with open(self.file, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "2", "MTUSize": 9000}]}, f)
+        test = self.document("test", file_arg, "--json", returncode=7)
+        self.assertEqual(test["adapters"][0]["refused"]["failedChecks"], failed)
+        self.assertEqual(test["adapters"][0]["refused"]["failedCheck"], failed[0])
+        apply = wine(VTNETCTL, "apply", file_arg)
+        self.assertEqual((apply.returncode, apply.stdout), (3, b""), apply.stderr)
+        lines = apply.stderr.decode("ascii").splitlines()
+        self.assertEqual([line.split(": ")[2] for line in lines], [check["message"] for check in failed])
+
+
+class CapturedLayout(unittest.TestCase):
+    """capture's file is laid out for people, as Python's json lays out a
+    document with an indent of 2: a member or an element on each line."""
+
+    def setUp(self):
+        # No control character in the names: Python's json writes a tab as \t, vtnetctl as \u0009.
+        build_keys({"VTR41NET1\\Parameters": ADAPTER_1,
+                    "VTR41NET3\\Parameters": five(1500, 16, 2048, 128, '"Quote"\\Back-ABCD')})
+
+    def tearDown(self):
+        build_keys({})
+
+    def test_capture_is_indented(self):
+        capture = wine(VTNETCTL, "capture")
+        self.assertEqual(capture.returncode, 0, capture.stderr)
+        text = capture.stdout.decode("utf-8")
+        document = json.loads(text)
+        self.assertEqual([entry["adapter"] for entry in document["adapters"]], ["1", "3"])
+        laid_out = json.dumps(document, indent=2, ensure_ascii=False)
+        self.assertEqual(text, laid_out.replace("\n", "\r\n") + "\r\n")
 
 
 class EveryAdapterDocuments(DocumentTest):
@@ -563,6 +612,26 @@ class Terminal(unittest.TestCase):
         code, rows = on_terminal("show", "-1")
         self.assertEqual(code, 0, rows)
         self.assertTrue(any(row.startswith("AdapterNodeName") and '"%s"' % NODE_NAME in row for row in rows), rows)
+
+    # On a console every line fits 80 columns, and says what the same run
+    # writes redirected, where each line is whole (the document above stays
+    # one row on the terminal, 2000 columns wide). The harness takes
+    # standard error to a file, and tries a failed run on a terminal again,
+    # so a successful report on standard output is judged: its heading names
+    # the adapter's key, past the 80th column.
+    def test_text_fits_80_columns(self):
+        path = os.path.join(TEMP_DIR, "terminal.json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump({"adapters": [{"adapter": "1", "MTUSize": 9000}]}, f)
+        args = ("test", windows_path(path))
+        code, rows = on_terminal(*args)
+        redirected = wine(VTNETCTL, *args)
+        self.assertEqual((code, redirected.returncode), (0, 0), rows)
+        lines = redirected.stdout.decode("ascii").splitlines()
+        self.assertTrue(any(len(line) > 79 for line in lines), lines)
+        shown = [row for row in rows if row.strip()]
+        self.assertTrue(all(len(row) <= 79 for row in shown), shown)
+        self.assertEqual(" ".join(shown).split(), " ".join(lines).split())
 
 
 class FullDisk(unittest.TestCase):

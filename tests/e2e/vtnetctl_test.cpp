@@ -416,26 +416,30 @@ TEST_F(Vtnetctl, AdapterBeyondTheCodePageOrTheUtf8CodePageIsAUsageError)
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
 }
 
-// Each check fails alone, with the dialog's own message; neither check, nor
-// set, nor a set's what-if gets further.
+// Each check fails, with the dialog's own message; neither check, nor set,
+// nor a set's what-if gets further. A set that fails more than one check
+// names each, a line each, in the dialog's order.
 TEST_F(Vtnetctl, FailedChecksWriteNothing)
 {
     struct Case {
         std::string strValues;
         int nStringId;
+        std::vector<int> setAlso;  // the checks set fails besides, with the stored BufferSize of 2048
     };
     const Case cases[] = {
-        {"MTUSize=139", IDS_MTU_SIZE_RANGE},
-        {"MTUSize=65281", IDS_MTU_SIZE_RANGE},
-        {"BufferCount=7", IDS_BUFFER_COUNT_RANGE},
-        {"BufferCount=129", IDS_BUFFER_COUNT_RANGE},
-        {"BufferSize=511", IDS_BUFFER_SIZE_RANGE},
-        {"BufferSize=0x10001", IDS_BUFFER_SIZE_RANGE},
-        {"MTUSize=47105 BufferSize=2048", IDS_MTU_BUFFER_SIZE},
-        {"HeaderSplitSize=23", IDS_HEADER_SPLIT_SIZE_RANGE},
-        {"HeaderSplitSize=2048 BufferSize=2048", IDS_HEADER_SPLIT_SIZE_RANGE},
-        {"AdapterNodeName=SHORT", IDS_ADAPTER_NODE_NAME},
-        {"AdapterNodeName=NODE-0123456789AB", IDS_ADAPTER_NODE_NAME},
+        {"MTUSize=139", IDS_MTU_SIZE_RANGE, {}},
+        {"MTUSize=65281", IDS_MTU_SIZE_RANGE, {IDS_MTU_BUFFER_SIZE}},
+        {"BufferCount=7", IDS_BUFFER_COUNT_RANGE, {}},
+        {"BufferCount=129", IDS_BUFFER_COUNT_RANGE, {}},
+        {"BufferSize=511", IDS_BUFFER_SIZE_RANGE, {}},
+        {"BufferSize=0x10001", IDS_BUFFER_SIZE_RANGE, {}},
+        {"MTUSize=47105 BufferSize=2048", IDS_MTU_BUFFER_SIZE, {}},
+        {"HeaderSplitSize=23", IDS_HEADER_SPLIT_SIZE_RANGE, {}},
+        {"HeaderSplitSize=2048 BufferSize=2048", IDS_HEADER_SPLIT_SIZE_RANGE, {}},
+        {"AdapterNodeName=SHORT", IDS_ADAPTER_NODE_NAME, {}},
+        {"AdapterNodeName=NODE-0123456789AB", IDS_ADAPTER_NODE_NAME, {}},
+        {"MTUSize=1 BufferCount=1 BufferSize=1 AdapterNodeName=SHORT", IDS_MTU_SIZE_RANGE,
+         {IDS_BUFFER_COUNT_RANGE, IDS_BUFFER_SIZE_RANGE, IDS_ADAPTER_NODE_NAME}},
     };
     // An absent value too, which any write would fill in.
     BuildDriverTree({{Params('2'),
@@ -444,12 +448,21 @@ TEST_F(Vtnetctl, FailedChecksWriteNothing)
     const RegistryTree before = ReadDriverTree();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.strValues);
-        const std::string strMessage = "vtnetctl: " + ProductString(c.nStringId);
+        // check starts from the defaults, with a BufferSize of 4096, except where the case gives one.
+        const bool bAllAlike = c.strValues.find("BufferSize=") != std::string::npos;
         for (const std::string& strArgs :
              {"check " + c.strValues, "set -2 " + c.strValues, "set -2 --what-if " + c.strValues}) {
+            std::vector<int> ids = {c.nStringId};
+            if (strArgs.starts_with("set") || bAllAlike)
+                ids.insert(ids.end(), c.setAlso.begin(), c.setAlso.end());
             const ConsoleRun run = Ctl(strArgs);
-            ExpectError(run, EXIT_CHECK_FAILED, {});
-            EXPECT_TRUE(run.strErr.starts_with(strMessage)) << strArgs << ": " << run.strErr;
+            EXPECT_EQ(run.dwExitCode, EXIT_CHECK_FAILED) << run.strErr;
+            EXPECT_EQ(run.strOut, "");
+            const std::vector<std::string> lines = OutputLines(run.strErr);
+            ASSERT_EQ(lines.size(), ids.size()) << strArgs << ": " << run.strErr;
+            for (std::size_t n = 0; n < ids.size(); ++n)
+                EXPECT_TRUE(lines[n].starts_with("vtnetctl: " + ProductString(ids[n]) + ": "))
+                    << strArgs << ": " << run.strErr;
         }
     }
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(before));
@@ -1137,7 +1150,7 @@ TEST_F(Vtnetctl, CaptureThenApplyMakesTheAdaptersEqual)
 {
     BuildDriverTree({{Params('1'), Five(9000, 64, 4096, 0, "VTR4150-ADAPT-01")}, Standard('2')});
     const ConsoleRun capture = Ctl("capture");
-    ExpectSuccess(capture, {"\"adapter\":\"1\"", "\"adapter\":\"2\""});
+    ExpectSuccess(capture, {"\"adapter\": \"1\"", "\"adapter\": \"2\""});
     const RegistryTree captured = ReadDriverTree();
     const std::string strFile = WriteTempFile("vtnetctl-captured.json", capture.strOut);
 
@@ -1655,8 +1668,9 @@ TEST_F(Vtnetctl, CaptureLeavesOutANameBeyondAnsiAndWarnsOfAbsentValues)
     const ConsoleRun capture = Ctl("capture");
     EXPECT_EQ(capture.dwExitCode, EXIT_OK) << capture.strErr;
     EXPECT_EQ(capture.strOut,
-              "{\"adapters\":[{\"adapter\":\"2\",\"MTUSize\":1500,\"BufferCount\":16,\"BufferSize\":2048,"
-              "\"HeaderSplitSize\":0}]}\r\n");
+              "{\r\n  \"adapters\": [\r\n    {\r\n      \"adapter\": \"2\",\r\n      \"MTUSize\": 1500,\r\n"
+              "      \"BufferCount\": 16,\r\n      \"BufferSize\": 2048,\r\n      \"HeaderSplitSize\": 0\r\n    }\r\n"
+              "  ]\r\n}\r\n");
     EXPECT_EQ(OutputLines(capture.strErr),
               (std::vector<std::string>{
                   "vtnetctl: warning: adapter 2: HeaderSplitSize is absent: apply stores its default, 0, the value "
@@ -1864,7 +1878,7 @@ TEST_F(Vtnetctl, OutWritesTheFileUnderAnyNameAndTestReadsIt)
     const UnicodeFolder folder;
     const std::wstring wstrState = folder.Path() + L"\\state.json";
     const ConsoleRun capture = Ctl("capture");
-    ExpectSuccess(capture, {"\"adapter\":\"1\""});
+    ExpectSuccess(capture, {"\"adapter\": \"1\""});
     ExpectSuccess(CtlWide(L"capture --out \"" + wstrState + L"\""), {});
     EXPECT_EQ(ReadWideFile(wstrState), capture.strOut);
     ExpectSuccess(CtlWide(L"capture /out \"" + wstrState + L"\""), {});

@@ -66,6 +66,8 @@ public:
     // Standard input is a console when set; files["-"] is what was piped in otherwise.
     bool bInputIsConsole = false;
     bool InputIsConsole() override { return bInputIsConsole; }
+    bool bOutputIsConsole = false;  // standard output and error alike
+    bool OutputIsConsole(OutputStream stream) override { return bOutputIsConsole && stream != OutputStream::File; }
     std::map<std::string, std::string> environment;
     bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) override;
 

@@ -133,6 +133,32 @@ TEST_P(UsageErrorTest, IsOneLineAndExitTwoBeforeAnyRegistryUse)
 INSTANTIATE_TEST_SUITE_P(Console, UsageErrorTest, ::testing::ValuesIn(USAGE_ERRORS),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
+// A FILE that is not there, written as NAME=VALUE, was likely meant as one:
+// its error names the five names. A path is a file wherever it is.
+TEST(ConsoleFileArgument, AMissingFileWrittenAsAnAssignmentNamesTheNamesMeant)
+{
+    const std::string strMeant = " (NAME=VALUE names MTUSize, BufferCount, BufferSize, HeaderSplitSize or "
+                                 "AdapterNodeName, in any case)";
+    const struct {
+        std::vector<std::string> args;
+        std::string strErr;
+    } cases[] = {
+        {{"check", "MTUSz=9000"}, "vtnetctl: cannot read MTUSz=9000" + strMeant + ": error 2: message 2.\r\n"},
+        {{"check", "Foo=1"}, "vtnetctl: cannot read Foo=1" + strMeant + ": error 2: message 2.\r\n"},
+        {{"apply", "BufferSise=0x800"}, "vtnetctl: cannot read BufferSise=0x800" + strMeant + ": error 2: message 2.\r\n"},
+        {{"test", "missing.json"}, "vtnetctl: cannot read missing.json: error 2: message 2.\r\n"},
+        {{"test", "=1"}, "vtnetctl: cannot read =1: error 2: message 2.\r\n"},
+        {{"test", "C:\\MTUSz=9000\\v.json"}, "vtnetctl: cannot read C:\\MTUSz=9000\\v.json: error 2: message 2.\r\n"},
+    };
+    for (const auto& c : cases) {
+        FakeConsolePlatform platform;
+        StoreSampleAdapter(platform.registry, '1');
+        const ToolRun run = RunTool(platform, c.args);
+        EXPECT_EQ(run.nExit, EXIT_NOT_READABLE) << c.args[1];
+        EXPECT_EQ(run.strErr, c.strErr);
+    }
+}
+
 struct FileCase {
     const char* pszName;
     std::vector<std::string> args;

@@ -47,6 +47,26 @@ const std::string TWO_ADAPTERS = R"({"adapters": [
     {"adapter": "1", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-01"},
     {"adapter": 2, "BufferSize": 4096}]})";
 
+// A captured file as one line: without its line breaks, indents and the
+// space after each member's name (the names here hold no ": ").
+std::string OneLine(const std::string& strFile)
+{
+    std::string strLine;
+    for (std::size_t n = 0; n < strFile.size(); ++n) {
+        if (strFile.compare(n, 2, "\r\n") == 0) {
+            for (n += 2; n < strFile.size() && strFile[n] == ' '; ++n) {
+            }
+            --n;
+        } else if (strFile.compare(n, 3, "\": ") == 0) {
+            strLine += "\":";
+            n += 2;
+        } else {
+            strLine += strFile[n];
+        }
+    }
+    return strLine;
+}
+
 TEST_F(ConsoleDesiredTest, ApplyWritesWhatDiffersOnceAndTestTellsTheDifference)
 {
     const ToolRun before = Run({"test", FILE_NAME}, TWO_ADAPTERS);
@@ -149,7 +169,7 @@ struct DriftCase {
     const char* pszName;
     void (*pfnStore)(MemoryRegistry& registry);  // on adapter 2, beyond the sample
     const char* pszEntry;                        // adapter 2's entry, and DSC's instance
-    const char* pszRefused;                      // after "Refused: "
+    std::vector<std::string> refused;            // after "Refused: ", a line for each failed check
     std::vector<std::string> inTheWay;           // after "In the way: ", to "; the file"
     std::vector<std::string> members;            // what replaces each, in the file's terms
     const char* pszJson;                         // adapter 2's "refused" member
@@ -157,18 +177,20 @@ struct DriftCase {
 
 const DriftCase DRIFTS[] = {
     {"StoredBufferSizeTooSmallForTheMtu", [](MemoryRegistry&) {}, R"j({"adapter": "2", "MTUSize": 60000})j",
-     "Must select larger Buffer Size for specified MTU Size: MTUSize 60000 (given) needs BufferSize at least 2609; "
-     "BufferSize is 2048 (stored).",
+     {"Must select larger Buffer Size for specified MTU Size: MTUSize 60000 (given) needs BufferSize at least 2609; "
+      "BufferSize is 2048 (stored)."},
      {"BufferSize 2048 (stored)"}, {"\"BufferSize\": ..."},
      R"j({"failedCheck":{"id":207,"message":"Must select larger Buffer Size for specified MTU Size"},)j"
+     R"j("failedChecks":[{"id":207,"message":"Must select larger Buffer Size for specified MTU Size"}],)j"
      R"j("inTheWay":[{"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
     {"StoredSetFailsBesides",
      [](MemoryRegistry& registry) { registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096); },
      R"j({"adapter": "2", "MTUSize": 9000, "AdapterNodeName": "VTR4150-ADAPT-02"})j",
-     "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
-     "0, or 24 to 2047 with BufferSize 2048 (stored).",
+     {"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
+      "0, or 24 to 2047 with BufferSize 2048 (stored)."},
      {"HeaderSplitSize 4096 (stored)", "BufferSize 2048 (stored)"}, {"\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
      R"j({"failedCheck":{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"},)j"
+     R"j("failedChecks":[{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
      R"j("inTheWay":[{"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
      R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
     {"AbsentValueInTheWay",
@@ -177,24 +199,50 @@ const DriftCase DRIFTS[] = {
          registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 5000);
      },
      R"j({"adapter": "2", "BufferCount": 32})j",
-     "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 5000 (stored) must be "
-     "0, or 24 to 4095 with BufferSize 4096 (default).",
+     {"Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 5000 (stored) must be "
+      "0, or 24 to 4095 with BufferSize 4096 (default)."},
      {"HeaderSplitSize 5000 (stored)", "BufferSize absent: apply stores its default, 4096, the value the checks used"},
      {"\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
      R"j({"failedCheck":{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"},)j"
+     R"j("failedChecks":[{"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
      R"j("inTheWay":[{"member":"HeaderSplitSize","value":5000,"type":"REG_DWORD","inexact":null},)j"
      R"j({"member":"BufferSize","value":null,"type":null,"inexact":null}]})j"},
+    {"StoredValuesFailTwoChecks",
+     [](MemoryRegistry& registry) {
+         registry.SetDword(ParametersPath('2'), "BufferCount", 500);
+         registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
+     },
+     R"j({"adapter": "2", "MTUSize": 9000})j",
+     {"Buffer Count parameter out of range: BufferCount 500 (stored) must be 8 to 128.",
+      "Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 (stored) must be "
+      "0, or 24 to 2047 with BufferSize 2048 (stored)."},
+     {"BufferCount 500 (stored)", "HeaderSplitSize 4096 (stored)", "BufferSize 2048 (stored)"},
+     {"\"BufferCount\": ...", "\"HeaderSplitSize\": ...", "\"BufferSize\": ..."},
+     R"j({"failedCheck":{"id":204,"message":"Buffer Count parameter out of range"},)j"
+     R"j("failedChecks":[{"id":204,"message":"Buffer Count parameter out of range"},)j"
+     R"j({"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
+     R"j("inTheWay":[{"member":"BufferCount","value":500,"type":"REG_DWORD","inexact":null},)j"
+     R"j({"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
+     R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]})j"},
     {"UnreadableValueLeftOut",
      [](MemoryRegistry& registry) {
          registry.SetValue(ParametersPath('2'), "AdapterNodeName", VALUE_TYPE_SZ,
                            std::vector<unsigned char>(NODE_NAME_SIZE, 'N'));
      },
      R"j({"adapter": "2", "BufferCount": 32})j",
-     "AdapterNodeName cannot be read exactly, so only a stand-in could be written over it.",
+     {"AdapterNodeName cannot be read exactly, so only a stand-in could be written over it."},
      {"AdapterNodeName stored as REG_SZ of 32 bytes, no terminator"}, {"\"AdapterNodeName\": \"...\""},
-     R"j({"failedCheck":null,"inTheWay":[{"member":"AdapterNodeName","value":null,"type":"REG_SZ",)j"
+     R"j({"failedCheck":null,"failedChecks":[],"inTheWay":[{"member":"AdapterNodeName","value":null,"type":"REG_SZ",)j"
      R"j("inexact":"no terminator"}]})j"},
 };
+
+std::size_t LinesOf(const std::string& strText)
+{
+    std::size_t nLines = 0;
+    for (std::size_t n = strText.find("\r\n"); n != std::string::npos; n = strText.find("\r\n", n + 2))
+        ++nLines;
+    return nLines;
+}
 
 class DriftReportTest : public ConsoleDesiredTest, public ::testing::WithParamInterface<DriftCase> {};
 
@@ -208,7 +256,9 @@ TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
     const ToolRun test = Run({"test", FILE_NAME}, strFile);
     EXPECT_EQ(test.nExit, EXIT_DIFFERS) << test.strErr;
     EXPECT_EQ(test.strErr, "");
-    std::string strReport = "  Refused: " + std::string(c.pszRefused) + "\r\n";
+    std::string strReport;
+    for (const std::string& strRefused : c.refused)
+        strReport += "  Refused: " + strRefused + "\r\n";
     for (std::size_t n = 0; n < c.inTheWay.size(); ++n)
         strReport += "  In the way: " + c.inTheWay[n] + "; the file replaces it with " + c.members[n] +
                      " in adapter 2's entry.\r\n";
@@ -233,7 +283,8 @@ TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
     EXPECT_EQ(apply.nExit, EXIT_CHECK_FAILED);
     EXPECT_EQ(apply.strOut, "");
     EXPECT_EQ(apply.strErr.rfind("vtnetctl: adapter 2: ", 0), 0u) << apply.strErr;
-    EXPECT_EQ(apply.strErr.find("\r\n"), apply.strErr.size() - 2) << "one line: " << apply.strErr;
+    EXPECT_EQ(LinesOf(apply.strErr), c.refused.size()) << "a line for each: " << apply.strErr;
+    EXPECT_EQ(apply.strErr.find(" Nothing was written on any adapter."), apply.strErr.size() - 38) << apply.strErr;
 
     platform.files["-"] = c.pszEntry;
     const ToolRun dsc = RunTool(platform, {"dsc", "test"});
@@ -244,7 +295,11 @@ TEST_P(DriftReportTest, TestReportsWhatStandsInTheWayAndApplyWritesNothing)
               std::string::npos)
         << dsc.strErr;
     EXPECT_EQ(dsc.strErr.find("\r\n"), dsc.strErr.size() - 2) << "one line: " << dsc.strErr;
-    EXPECT_EQ(RunTool(platform, {"dsc", "set"}).nExit, EXIT_CHECK_FAILED);
+    const ToolRun dscSet = RunTool(platform, {"dsc", "set"});
+    EXPECT_EQ(dscSet.nExit, EXIT_CHECK_FAILED);
+    EXPECT_EQ(LinesOf(dscSet.strErr), 1u) << dscSet.strErr;
+    for (std::size_t n = 0; n < c.refused.size() && c.refused.size() > 1; ++n)
+        EXPECT_NE(dscSet.strErr.find(c.refused[n]), std::string::npos) << "DSC's error names each: " << dscSet.strErr;
 
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.KeysNow(), before);
@@ -256,25 +311,66 @@ INSTANTIATE_TEST_SUITE_P(Console, DriftReportTest, ::testing::ValuesIn(DRIFTS),
 
 // An adapter that holds what the file gives is in the desired state, though
 // its other values fail a check: nothing would be written, so nothing is
-// refused, by test, apply or DSC alike.
+// refused, by test, apply or DSC alike; but each says which stored values
+// fail which check, and how the file sets them right.
 TEST_F(ConsoleDesiredTest, AFileEqualToWhatIsStoredIsInTheDesiredStateThoughTheRestFailsACheck)
 {
+    platform.registry.SetDword(ParametersPath('2'), "BufferCount", 200);
     platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
     const MemoryRegistry::Keys before = platform.registry.KeysNow();
     const std::string strFile = R"({"adapters": [{"adapter": "2", "MTUSize": 1500}]})";
+    const std::string strWarning =
+        "VTR41NET2\\Parameters: as described\r\n"
+        "  Warning: Buffer Count parameter out of range: BufferCount 200 (stored) must be 8 to 128.\r\n"
+        "  Warning: Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 4096 "
+        "(stored) must be 0, or 24 to 2047 with BufferSize 2048 (stored).\r\n"
+        "  Set right: BufferCount 200 (stored), which the file leaves out: name \"BufferCount\": ... in adapter 2's "
+        "entry, or in \"*\".\r\n"
+        "  Set right: HeaderSplitSize 4096 (stored), which the file leaves out: name \"HeaderSplitSize\": ... in "
+        "adapter 2's entry, or in \"*\".\r\n"
+        "  Set right: BufferSize 2048 (stored), which the file leaves out: name \"BufferSize\": ... in adapter 2's "
+        "entry, or in \"*\".\r\n"
+        "In the desired state";
     for (const char* pszCommand : {"test", "apply"}) {
         const ToolRun run = Run({pszCommand, FILE_NAME}, strFile);
         EXPECT_EQ(run.nExit, EXIT_OK) << pszCommand << ": " << run.strErr;
-        EXPECT_NE(run.strOut.find("VTR41NET2\\Parameters: as described\r\nIn the desired state"), std::string::npos)
-            << run.strOut;
+        EXPECT_NE(run.strOut.find(strWarning), std::string::npos) << run.strOut;
+        const ToolRun json = Run({pszCommand, FILE_NAME, "--json"}, strFile);
+        EXPECT_EQ(json.nExit, EXIT_OK);
+        EXPECT_NE(json.strOut.find(
+                      R"j(,"warning":{"failedChecks":[{"id":204,"message":"Buffer Count parameter out of range"},)j"
+                      R"j({"id":206,"message":"Header Split Size out of range (must be at least 24 and < Buffer Size)"}],)j"
+                      R"j("leftOut":[{"member":"BufferCount","value":200,"type":"REG_DWORD","inexact":null},)j"
+                      R"j({"member":"HeaderSplitSize","value":4096,"type":"REG_DWORD","inexact":null},)j"
+                      R"j({"member":"BufferSize","value":2048,"type":"REG_DWORD","inexact":null}]}}]})j"
+                      "\r\n"),
+                  std::string::npos)
+            << json.strOut;
     }
     platform.files["-"] = R"({"adapter": "2", "MTUSize": 1500})";
     for (const char* pszOperation : {"test", "set"}) {
         const ToolRun dsc = RunTool(platform, {"dsc", pszOperation});
         EXPECT_EQ(dsc.nExit, EXIT_OK) << dsc.strErr;
-        EXPECT_EQ(dsc.strErr, "");
+        EXPECT_EQ(dsc.strErr.rfind("{\"warn\":\"the instance is met, but what it leaves out fails a check. Warning: "
+                                   "Buffer Count parameter out of range: ",
+                                   0),
+                  0u)
+            << dsc.strErr;
+        EXPECT_NE(dsc.strErr.find("Set right: BufferSize 2048 (stored), which the instance leaves out: name "
+                                  "\\\"BufferSize\\\": ....\"}\r\n"),
+                  std::string::npos)
+            << dsc.strErr;
+        EXPECT_EQ(LinesOf(dsc.strErr), 1u) << dsc.strErr;
         EXPECT_NE(dsc.strOut.find("}\r\n[]\r\n"), std::string::npos) << dsc.strOut;
     }
+    platform.files["-"] = strFile;
+    const ToolRun list = RunTool(platform, {"dsc", "test", "--list"});
+    EXPECT_EQ(list.nExit, EXIT_OK) << list.strErr;
+    EXPECT_EQ(list.strErr.rfind("{\"warn\":\"adapter 2 is met, but what the instance leaves out fails a check. ", 0),
+              0u)
+        << list.strErr;
+    EXPECT_NE(list.strErr.find("Warning: Header Split Size out of range"), std::string::npos) << list.strErr;
+    EXPECT_EQ(LinesOf(list.strErr), 1u) << list.strErr;
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.KeysNow(), before);
     // A value the file changes is refused as before.
@@ -428,6 +524,7 @@ const CheckFileCase CHECK_FILES[] = {
      R"({"adapters": [{"adapter": "1", "BufferCount": 129}, {"adapter": "*", "MTUSize": 139}]})", EXIT_CHECK_FAILED,
      "",
      "vtnetctl: adapter 1: MTU Size parameter out of range: MTUSize 139 (given) must be 140 to 65280.\r\n"
+     "vtnetctl: adapter 1: Buffer Count parameter out of range: BufferCount 129 (given) must be 8 to 128.\r\n"
      "vtnetctl: adapter *: MTU Size parameter out of range: MTUSize 139 (given) must be 140 to 65280.\r\n"},
     {"Malformed", R"({"adapters": [{"adapter": "*"}, {"adapter": "*"}]})", EXIT_USAGE, "",
      "vtnetctl: fleet.json: line 1, column 45 (adapters[1].adapter): expected each adapter once, found \"*\", "
@@ -568,23 +665,40 @@ TEST_F(ConsoleDesiredTest, CaptureOnOneRegistryThenApplyOnAnotherMakesThemEqual)
     platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 4096);
     const ToolRun capture = RunTool(platform, {"capture"});
     EXPECT_EQ(capture.nExit, EXIT_OK);
-    EXPECT_EQ(capture.strOut.rfind("{\"adapters\":[{\"adapter\":\"1\",\"MTUSize\":1500,\"BufferCount\":64,"
-                                   "\"BufferSize\":2048,\"HeaderSplitSize\":128,\"AdapterNodeName\":\"NODE-0123456789A\"},"
-                                   "{\"adapter\":\"2\",\"MTUSize\":9000,",
-                                   0),
-              0u)
-        << capture.strOut;
+    // A file for people to edit and compare: a member on each line.
+    EXPECT_EQ(capture.strOut, "{\r\n"
+                              "  \"adapters\": [\r\n"
+                              "    {\r\n"
+                              "      \"adapter\": \"1\",\r\n"
+                              "      \"MTUSize\": 1500,\r\n"
+                              "      \"BufferCount\": 64,\r\n"
+                              "      \"BufferSize\": 2048,\r\n"
+                              "      \"HeaderSplitSize\": 128,\r\n"
+                              "      \"AdapterNodeName\": \"NODE-0123456789A\"\r\n"
+                              "    },\r\n"
+                              "    {\r\n"
+                              "      \"adapter\": \"2\",\r\n"
+                              "      \"MTUSize\": 9000,\r\n"
+                              "      \"BufferCount\": 64,\r\n"
+                              "      \"BufferSize\": 2048,\r\n"
+                              "      \"HeaderSplitSize\": 4096,\r\n"
+                              "      \"AdapterNodeName\": \"NODE-0123456789A\"\r\n"
+                              "    }\r\n"
+                              "  ]\r\n"
+                              "}\r\n");
     EXPECT_EQ(capture.strErr, "vtnetctl: warning: adapter 2 is captured as it is, though it fails a check: "
                               "Header Split Size out of range (must be at least 24 and < Buffer Size)\r\n");
     EXPECT_EQ(Run({"apply", FILE_NAME}, capture.strOut).nExit, EXIT_CHECK_FAILED);
 
     platform.registry.SetDword(ParametersPath('2'), "HeaderSplitSize", 0);
     const std::string strFile = RunTool(platform, {"capture", "-2", "-1"}).strOut;
-    EXPECT_EQ(strFile.find("{\"adapters\":[{\"adapter\":\"2\","), 0u) << strFile;
+    EXPECT_EQ(OneLine(strFile).find("{\"adapters\":[{\"adapter\":\"2\","), 0u) << strFile;
     FakeConsolePlatform other;
     other.registry.AddKey(ParametersPath('1'));
     StoreSampleAdapter(other.registry, '2');
     other.files[FILE_NAME] = strFile;
+    EXPECT_EQ(RunTool(other, {"check", FILE_NAME}).nExit, EXIT_OK);
+    EXPECT_EQ(RunTool(other, {"test", FILE_NAME}).nExit, EXIT_DIFFERS);
     EXPECT_EQ(RunTool(other, {"apply", FILE_NAME}).nExit, EXIT_OK);
     EXPECT_EQ(other.registry.KeysNow(), platform.registry.KeysNow());
     EXPECT_EQ(RunTool(platform, {"apply", FILE_NAME, "--json"}).strOut.find("\"changed\":true"), std::string::npos);
@@ -707,7 +821,7 @@ TEST_P(CaptureFormTest, GivesOnlyWhatTheRegistryHolds)
 
     const ToolRun capture = RunTool(platform, {"capture", "-2"});
     EXPECT_EQ(capture.nExit, EXIT_OK);
-    EXPECT_EQ(capture.strOut, std::string("{\"adapters\":[") + c.pszEntry + "]}\r\n");
+    EXPECT_EQ(OneLine(capture.strOut), std::string("{\"adapters\":[") + c.pszEntry + "]}");
     EXPECT_EQ(capture.strErr, c.pszWarning);
 
     platform.files["-"] = R"({"adapter": "2"})";

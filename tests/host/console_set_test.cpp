@@ -206,6 +206,7 @@ struct CheckCase {
     std::vector<std::string> assignments;
     const char* pszMessage;
     const char* pszDetail;  // what set says after the message, on the same line
+    const char* pszLater = nullptr;  // the line of a second check that fails, in the dialog's order
 };
 
 const CheckCase FAILED_CHECKS[] = {
@@ -226,7 +227,9 @@ const CheckCase FAILED_CHECKS[] = {
      ": HeaderSplitSize 2048 (given) must be 0, or 24 to 2047 with BufferSize 2048 (stored)."},
     // As in the dialog, the MTU check comes before the header split check.
     {"MtuReportedBeforeSplit", {"HeaderSplitSize=23", "MTUSize=65280", "BufferSize=2838"},
-     "Must select larger Buffer Size", ": MTUSize 65280 (given) needs"},
+     "Must select larger Buffer Size", ": MTUSize 65280 (given) needs",
+     "vtnetctl: Header Split Size out of range (must be at least 24 and < Buffer Size): HeaderSplitSize 23 (given) "
+     "must be 0, or 24 to 2837 with BufferSize 2838 (given). Nothing was written.\r\n"},
     {"NameOfFifteen", {"AdapterNodeName=0123456789ABCDE"},
      "Adapter Node Name must be 16 characters or NULL",
      ": AdapterNodeName \"0123456789ABCDE\" (given) has 15 characters; it must be empty or have exactly 16."},
@@ -247,7 +250,9 @@ TEST_P(ConsoleFailedCheckTest, WritesNothingAndExitsThree)
     EXPECT_EQ(run.strErr.rfind(std::string("vtnetctl: ") + GetParam().pszMessage, 0), 0u) << run.strErr;
     EXPECT_NE(run.strErr.find(GetParam().pszDetail), std::string::npos) << run.strErr;
     EXPECT_NE(run.strErr.find(". Nothing was written.\r\n"), std::string::npos) << run.strErr;
-    EXPECT_EQ(run.strErr.find("\r\n"), run.strErr.size() - 2) << "one line: " << run.strErr;
+    const std::size_t nFirstEnd = run.strErr.find("\r\n") + 2;
+    EXPECT_EQ(run.strErr.substr(nFirstEnd), GetParam().pszLater != nullptr ? GetParam().pszLater : "")
+        << "a line for each failed check: " << run.strErr;
     EXPECT_EQ(run.strOut, "");
     EXPECT_TRUE(platform.registry.Writes().empty());
     EXPECT_EQ(platform.registry.KeysNow(), before);
