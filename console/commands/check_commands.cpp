@@ -1,9 +1,9 @@
 // check and export: a set put through the checks, then shown or written out.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/commands/commands.h"
-#include "console/commands/desired_requests.h"
-#include "console/commands/document_output.h"
+#include "console/command_io/desired_requests.h"
+#include "console/command_io/document_output.h"
 #include "console/forms/reg_file.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/check_report.h"

@@ -1,7 +1,7 @@
 // set and reset: check the whole set, then write only what differs, all or
 // nothing.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/commands/commands.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"

@@ -1,6 +1,6 @@
 // list and show: the registry is only queried.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/commands/commands.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"

@@ -4,9 +4,9 @@
 // than it is: a value left out, and an absent value, which apply will store
 // with the default the checks used.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/commands/commands.h"
-#include "console/commands/document_output.h"
+#include "console/command_io/document_output.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/forms/value_problems.h"

@@ -1,5 +1,5 @@
-#ifndef VTNETCFG_CONSOLE_COMMANDS_DOCUMENT_OUTPUT_H
-#define VTNETCFG_CONSOLE_COMMANDS_DOCUMENT_OUTPUT_H
+#ifndef VTNETCFG_CONSOLE_COMMAND_IO_DOCUMENT_OUTPUT_H
+#define VTNETCFG_CONSOLE_COMMAND_IO_DOCUMENT_OUTPUT_H
 
 #include "console/command_line/command_line.h"
 #include "console/command_line/command_session.h"

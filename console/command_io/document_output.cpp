@@ -1,4 +1,4 @@
-#include "console/commands/document_output.h"
+#include "console/command_io/document_output.h"
 
 #include "console/command_line/exit_codes.h"
 

@@ -1,10 +1,10 @@
-#include "console/commands/desired_requests.h"
+#include "console/command_io/desired_requests.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/forms/value_forms.h"
 #include "console/platform/ansi_text.h"
 #include "registry/driver_layout.h"

@@ -1,10 +1,10 @@
-#ifndef VTNETCFG_CONSOLE_COMMANDS_DESIRED_STATES_H
-#define VTNETCFG_CONSOLE_COMMANDS_DESIRED_STATES_H
+#ifndef VTNETCFG_CONSOLE_DESIRED_STATE_DESIRED_STATES_H
+#define VTNETCFG_CONSOLE_DESIRED_STATE_DESIRED_STATES_H
 
 #include <cstddef>
 
 #include "console/command_line/command_session.h"
-#include "console/commands/desired_requests.h"
+#include "console/command_io/desired_requests.h"
 #include "desired/adapter_states.h"
 
 // What test and apply do with a desired state once it is loaded, shared by

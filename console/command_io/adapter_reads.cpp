@@ -1,4 +1,4 @@
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 
 #include "console/command_line/exit_codes.h"
 #include "registry/driver_registry.h"

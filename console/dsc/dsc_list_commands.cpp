@@ -3,11 +3,11 @@
 // under the change lock; its lines are as the adapter type's, the adapters'
 // states inside the document's.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
-#include "console/commands/desired_requests.h"
-#include "console/commands/desired_states.h"
-#include "console/commands/dsc_lines.h"
-#include "console/commands/dsc_list.h"
+#include "console/command_io/adapter_reads.h"
+#include "console/command_io/desired_requests.h"
+#include "console/desired_state/desired_states.h"
+#include "console/dsc/dsc_lines.h"
+#include "console/dsc/dsc_list.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"

@@ -1,8 +1,8 @@
-#include "console/commands/dsc_lines.h"
+#include "console/dsc/dsc_lines.h"
 
 #include <cstring>
 
-#include "console/commands/desired_states.h"
+#include "console/desired_state/desired_states.h"
 #include "console/forms/value_forms.h"
 #include "registry/driver_layout.h"
 

@@ -1,10 +1,10 @@
 // test and apply: a desired-state file against the adapters it names, every
 // set checked before anything is written, all or nothing across adapters.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/commands/commands.h"
-#include "console/commands/desired_requests.h"
-#include "console/commands/desired_states.h"
+#include "console/command_io/desired_requests.h"
+#include "console/desired_state/desired_states.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"

@@ -4,11 +4,11 @@
 // {"error": "..."}, on standard error, which the engine shows. Warnings and
 // what set wrote are lines of their own levels there.
 #include "console/command_line/exit_codes.h"
-#include "console/commands/adapter_reads.h"
+#include "console/command_io/adapter_reads.h"
 #include "console/commands/commands.h"
-#include "console/commands/desired_requests.h"
-#include "console/commands/dsc_lines.h"
-#include "console/commands/dsc_list.h"
+#include "console/command_io/desired_requests.h"
+#include "console/dsc/dsc_lines.h"
+#include "console/dsc/dsc_list.h"
 #include "console/forms/json_writer.h"
 #include "console/forms/value_forms.h"
 #include "console/reports/drift_report.h"

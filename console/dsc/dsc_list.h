@@ -1,5 +1,5 @@
-#ifndef VTNETCFG_CONSOLE_COMMANDS_DSC_LIST_H
-#define VTNETCFG_CONSOLE_COMMANDS_DSC_LIST_H
+#ifndef VTNETCFG_CONSOLE_DSC_DSC_LIST_H
+#define VTNETCFG_CONSOLE_DSC_DSC_LIST_H
 
 #include "console/command_line/command_line.h"
 #include "console/command_line/command_session.h"

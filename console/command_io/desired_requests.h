@@ -1,5 +1,5 @@
-#ifndef VTNETCFG_CONSOLE_COMMANDS_DESIRED_REQUESTS_H
-#define VTNETCFG_CONSOLE_COMMANDS_DESIRED_REQUESTS_H
+#ifndef VTNETCFG_CONSOLE_COMMAND_IO_DESIRED_REQUESTS_H
+#define VTNETCFG_CONSOLE_COMMAND_IO_DESIRED_REQUESTS_H
 
 #include "console/command_line/command_session.h"
 #include "desired/adapter_states.h"

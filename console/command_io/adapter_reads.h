@@ -1,5 +1,5 @@
-#ifndef VTNETCFG_CONSOLE_COMMANDS_ADAPTER_READS_H
-#define VTNETCFG_CONSOLE_COMMANDS_ADAPTER_READS_H
+#ifndef VTNETCFG_CONSOLE_COMMAND_IO_ADAPTER_READS_H
+#define VTNETCFG_CONSOLE_COMMAND_IO_ADAPTER_READS_H
 
 #include "console/command_line/command_line.h"
 #include "console/command_line/command_session.h"
