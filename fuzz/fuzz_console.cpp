@@ -410,6 +410,7 @@ void RequireNameQuotedBack(MemoryRegistry& memory, const std::set<std::string>& 
         FUZZ_REQUIRE(strGiven == strRead);
         return;
     }
+}
 
 // The check a refusal line names: the index of the check whose message
 // follows "vtnetctl: " and any "adapter N: ", or PARAMETER_CHECK_COUNT.
