@@ -10,6 +10,12 @@
 # the exes packed in DIR/work/<arch>) elsewhere than build/release; --version
 # builds another version than the project's, into a work folder of its own.
 # The package test uses both.
+# Two releases of one commit are the same bytes, wherever and whenever they
+# are built: every time in them is SOURCE_DATE_EPOCH where it is set, the
+# commit's time otherwise, and each build starts from an empty folder.
+# Beside the packages, vtnetcfg-<version>-source.txt names what they were
+# built from, for scripts/verify-release.sh: the commit, that time, the
+# version and the Debian packages of the tools that made them.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -36,7 +42,43 @@ header_text() {  # BUILD MACRO: the macro's string
     sed -n "s/^#define $2 \"\(.*\)\"\$/\1/p" "$1/generated/version.h"
 }
 
+# The release's one time, in seconds since 1970: never 0, which antivirus
+# heuristics take for a packer's, and within the PE time stamp's 32 bits.
+release_time() {
+    epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
+    case $epoch in
+        '' | 0* | *[!0-9]*) false ;;
+        *) [ "$epoch" -le 4294967295 ] ;;
+    esac || {
+        echo "$0: no time for the release: set SOURCE_DATE_EPOCH to a time after 1970," \
+            "in seconds, or build in a clone of the repository" >&2
+        exit 1
+    }
+    echo "$epoch"
+}
+
+# The tools whose versions decide the bytes of the exes and the packages.
+toolchain_packages="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+binutils-mingw-w64-i686 mingw-w64-x86-64-dev mingw-w64-i686-dev rapidjson-dev cmake wixl msitools
+libmsi0 libgcab-1.0-0"
+
+write_source_record() {  # FILE VERSION
+    commit=$(git rev-parse HEAD 2>/dev/null || echo none)
+    # A tree with changes of its own cannot be rebuilt from its commit.
+    [ -z "$(git status --porcelain 2>/dev/null)" ] || commit="$commit modified"
+    {
+        echo "commit $commit"
+        echo "source-date-epoch $SOURCE_DATE_EPOCH"
+        echo "version $2"
+        for package in $toolchain_packages; do
+            echo "package $package $(dpkg-query -W -f='${Version}' "$package")"
+        done
+    } >"$1"
+}
+
 ./scripts/install-deps.sh
+SOURCE_DATE_EPOCH=$(release_time)
+export SOURCE_DATE_EPOCH
 work=$out/work${version_override:+-$version_override}
 packages=""
 for preset in win64 win32; do
@@ -45,6 +87,7 @@ for preset in win64 win32; do
         win32) arch=x86 ;;
     esac
     build=$work/$preset
+    rm -rf "$build"
     cmake --preset "$preset" -B "$build" ${version_override:+-DVTNETCFG_VERSION=$version_override} >/dev/null
     cmake --build "$build" --target vtnetcfg vtnetctl -j "$(nproc)" >/dev/null
     version=$(header_text "$build" VTNETCFG_VERSION_TEXT)
@@ -65,8 +108,9 @@ for preset in win64 win32; do
     [ $# = 0 ] || ./scripts/sign.sh "$@" --name "$product_name" "$package"
     packages="$packages $package"
 done
+write_source_record "$out/vtnetcfg-$version-source.txt" "$version"
 
-for package in $packages; do
+for package in $packages "$out/vtnetcfg-$version-source.txt"; do
     echo "made $package"
 done
 if [ $# = 0 ]; then
