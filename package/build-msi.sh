@@ -37,9 +37,11 @@ package_code=$(name_uuid EF00DC24-491F-4145-ACB2-71D38E66F0E0 "$product_name $ve
 # wixl packs each file with its modification time.
 find "$exe_dir" -type f -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
-wixl --arch "$arch" -D Arch="$arch" -D Version="$version" -D ProductName="$product_name" \
-    -D Manufacturer="$manufacturer" -D ProductCode="{$product_code}" -D ExeDir="$exe_dir" \
-    -o "$out.part" "$here/vtnetcfg.wxs"
+# wixl finds no file by an absolute path: it packs them from their folder.
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+(cd "$exe_dir" && wixl --arch "$arch" -D Arch="$arch" -D Version="$version" -D ProductName="$product_name" \
+    -D Manufacturer="$manufacturer" -D ProductCode="{$product_code}" -D ExeDir=. \
+    -o "$out.part" "$here/vtnetcfg.wxs")
 # The two actions at their places in Windows Installer's standard sequence.
 sequence="INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES"
 registry="INSERT INTO \`Registry\` (\`Registry\`, \`Root\`, \`Key\`, \`Name\`, \`Value\`, \`Component_\`) VALUES"
