@@ -57,13 +57,16 @@ digest() {  # FILE OUT: what the comparison covers
     esac
 }
 compare() {  # LABEL RELEASED REBUILT
-    signed=unsigned
     rm -f "$work/signature"
-    osslsigncode extract-signature -in "$2" -out "$work/signature" >/dev/null 2>&1 && signed=signed
-    case $2 in *.exe | *.msi) ;; *) signed=text ;; esac
+    case $2 in
+        *.exe | *.msi)
+            signed=unsigned
+            osslsigncode extract-signature -in "$2" -out "$work/signature" >/dev/null 2>&1 && signed=signed ;;
+        *) signed="byte for byte" ;;
+    esac
     if digest "$2" "$work/released.data" && digest "$3" "$work/rebuilt.data" &&
         cmp -s "$work/released.data" "$work/rebuilt.data"; then
-        echo "$1: as rebuilt ($signed)"
+        echo "$1: as rebuilt, $signed"
     else
         echo "$1: DIFFERS from the rebuild"
         differences=$((differences + 1))
