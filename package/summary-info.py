@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Sets an installer package's package code and its summary information's
 times (created, last saved) to SOURCE_DATE_EPOCH, through msitools' own
-library, which keeps every other byte of the package.
+library, which keeps every other byte of the package. Run by Debian's own
+python3, whose gi module finds the library's bindings (gir1.2-libmsi-1.0).
 Usage: package/summary-info.py PACKAGE.msi {PACKAGE-CODE}"""
 
 import os
