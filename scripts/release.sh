@@ -58,14 +58,19 @@ release_time() {
 }
 
 # The tools whose versions decide the bytes of the exes and the packages.
-toolchain_packages="g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
-binutils-mingw-w64-i686 mingw-w64-x86-64-dev mingw-w64-i686-dev rapidjson-dev cmake wixl msitools
-libmsi0 libgcab-1.0-0"
+toolchain_packages="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
+g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 mingw-w64-x86-64-dev
+mingw-w64-i686-dev rapidjson-dev cmake wixl msitools libmsi0 libgcab-1.0-0"
+
+# The commit built, taken before the build adds files of its own: a tree
+# with changes never committed cannot be rebuilt from its commit.
+source_commit() {
+    commit=$(git rev-parse HEAD 2>/dev/null || echo none)
+    [ -z "$(git status --porcelain 2>/dev/null)" ] || commit="$commit modified"
+    echo "$commit"
+}
 
 write_source_record() {  # FILE VERSION
-    commit=$(git rev-parse HEAD 2>/dev/null || echo none)
-    # A tree with changes of its own cannot be rebuilt from its commit.
-    [ -z "$(git status --porcelain 2>/dev/null)" ] || commit="$commit modified"
     {
         echo "commit $commit"
         echo "source-date-epoch $SOURCE_DATE_EPOCH"
@@ -79,6 +84,7 @@ write_source_record() {  # FILE VERSION
 ./scripts/install-deps.sh
 SOURCE_DATE_EPOCH=$(release_time)
 export SOURCE_DATE_EPOCH
+commit=$(source_commit)
 work=$out/work${version_override:+-$version_override}
 packages=""
 for preset in win64 win32; do
