@@ -10,7 +10,9 @@
 # is compared with what the commit's packer makes of the files in it, once
 # those are shown to be the rebuild's, for the released exes are signed
 # before they are packed and the rebuild's are not.
-# Prints one line a file and exits 1 when any file differs.
+# Prints one line a file and exits 1 when any file differs; a released file
+# that the build does not make, and one that it makes but DIR lacks, are
+# named as not checked.
 # Usage: scripts/verify-release.sh DIR
 set -eu
 [ $# = 1 ] && [ -d "$1" ] || { echo "usage: $0 DIR" >&2; exit 2; }
@@ -104,21 +106,31 @@ EOF
     compare "$1" "$2" "$work/repacked.msi"
 }
 
-for rebuilt in "$work/rebuild"/*; do
-    name=${rebuilt##*/}
+# What was released is checked; what the rebuild makes beyond it is named.
+checked=0
+for released in "$release"/*; do
+    name=${released##*/}
+    rebuilt=$work/rebuild/$name
     case $name in
         *-source.txt) continue ;;
     esac
-    [ -f "$rebuilt" ] || continue
-    if [ ! -f "$release/$name" ]; then
-        echo "$name: missing from the release"
-        differences=$((differences + 1))
-    elif [ "${name%.msi}" != "$name" ]; then
-        compare_package "$name" "$release/$name" "$rebuilt"
+    [ -f "$released" ] || continue
+    if [ ! -f "$rebuilt" ]; then
+        echo "$name: not made by the build, not checked"
+        continue
+    fi
+    checked=$((checked + 1))
+    if [ "${name%.msi}" != "$name" ]; then
+        compare_package "$name" "$released" "$rebuilt"
     else
-        compare "$name" "$release/$name" "$rebuilt"
+        compare "$name" "$released" "$rebuilt"
     fi
 done
+for rebuilt in "$work/rebuild"/*; do
+    name=${rebuilt##*/}
+    [ ! -f "$rebuilt" ] || [ -e "$release/$name" ] || echo "$name: made by the build, not in $release"
+done
+[ "$checked" -gt 0 ] || fail "$release holds no file that the build makes"
 if [ "$differences" = 0 ]; then
     echo "the release is what commit $commit builds"
 else

@@ -316,7 +316,8 @@ verify() {  # LOG: runs the docs' commands in the review folder
     (cd "$review" && sh -eu -c "$verify_block") >"$1" 2>&1
 }
 verify "$work/verify.log" || { cat "$work/verify.log" >&2; fail "the signed release does not verify"; }
-! grep -e DIFFERS -e missing -e 'not made' "$work/verify.log" || fail "the signed release does not verify"
+expect "verify-release's lines but those of files as rebuilt" \
+    "$(grep -v -e '^rebuilding commit ' -e ': as rebuilt, ' -e '^the release is what commit ' "$work/verify.log")" ""
 for arch in x64 x86; do
     for line in "vtnetcfg-$version-$arch.msi: as rebuilt, signed" \
         "vtnetcfg-$version-$arch.msi: .*/vtnetcfg.exe: as rebuilt, signed" \
@@ -329,9 +330,13 @@ tail -n 1 "$work/verify.log" | grep -qx "the release is what commit $(git -C "$c
     fail "verify-release's verdict: $(tail -n 1 "$work/verify.log")"
 
 # One byte changed in the x64 vtnetctl.exe, packed and signed again as the
-# release script does it: that exe is named, and nothing else.
+# release script does it: that exe is named, and nothing else. The x86
+# package left out and a file of the publisher's own added are named as not
+# checked.
 mv "$review/release" "$review/signed"
 publish "$work/signed-release" "$review/release"
+rm "$review/release/vtnetcfg-$version-x86.msi"
+echo "Read me first." >"$review/release/README.txt"
 tampered=$work/tampered
 cp -r "$work/signed-release/work/x64" "$tampered"
 printf '\314' | dd of="$tampered/vtnetctl.exe" bs=1 seek=1024 conv=notrunc 2>/dev/null
@@ -341,7 +346,9 @@ SOURCE_DATE_EPOCH=$release_time ./package/build-msi.sh x64 "$version" "$product"
     "$review/release/vtnetcfg-$version-x64.msi" >/dev/null
 ! verify "$work/tampered.log" || { cat "$work/tampered.log" >&2; fail "a changed exe verifies"; }
 expect "what verify-release finds changed" "$(grep -v -e ': as rebuilt, ' -e '^rebuilding ' "$work/tampered.log")" \
-    "vtnetcfg-$version-x64.msi: Vantrel/IP Configuration/vtnetctl.exe: DIFFERS from the rebuild
+    "README.txt: not made by the build, not checked
+vtnetcfg-$version-x64.msi: Vantrel/IP Configuration/vtnetctl.exe: DIFFERS from the rebuild
+vtnetcfg-$version-x86.msi: made by the build, not in $review/release
 the release is NOT what commit $(git -C "$clone_a" rev-parse HEAD) builds: 1 difference(s)"
 
 # A release of a tree with changes never committed cannot be rebuilt.
