@@ -9,7 +9,9 @@
 // bytes; a successful set left a set that passes every check; show and list
 // mark a name held beyond the code page, or read as less than it holds,
 // wherever they give it, for the adapters they show; every JSON document
-// gives a value as stored only as it was held.
+// gives a value as stored only as it was held; the node name that show's
+// table and export's text give reads back, under code page 932 too, as the
+// bytes the load read.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
 // command line, its arguments separated by NUL bytes.
@@ -221,11 +223,12 @@ std::vector<std::string> OutputLines(const std::string& strOut)
 constexpr const char* BEYOND_MARK = "beyond ANSI";
 
 // A name read as less than it holds may say so in place of, or beside,
-// being beyond the code page.
+// being beyond the code page: more after its end, or held as no string.
 bool SaysMarked(const std::string& strText, bool bPartial)
 {
     return strText.find(BEYOND_MARK) != std::string::npos ||
-           (bPartial && strText.find(MORE_AFTER_END_TEXT) != std::string::npos);
+           (bPartial && (strText.find(MORE_AFTER_END_TEXT) != std::string::npos ||
+                         strText.find(OTHER_TEXT_TYPE_TEXT) != std::string::npos));
 }
 
 // In JSON, the adapter's values follow strValues: its name's member, when
@@ -305,6 +308,94 @@ void RequireBeyondMarked(MemoryRegistry& memory, const std::set<std::string>& op
     }
 }
 
+// Whether a byte completes a lead byte of code page 932 into one character.
+bool IsCp932Trail(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+int HexDigit(char ch)
+{
+    return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+}
+
+// The quoted text that starts at strText[nAt], as a reader of the code page
+// takes it back: a character of two bytes as it is, \" and \\ as the byte
+// they stand for, and for people also \xHH, up to the closing quote; false
+// for any other escape, a byte that should have been escaped, or no
+// closing quote.
+bool Unquote(const std::string& strText, std::size_t nAt, bool bDoubleByte, bool bForPeople, std::string* pstrName)
+{
+    if (nAt >= strText.size() || strText[nAt] != '"')
+        return false;
+    pstrName->clear();
+    for (std::size_t i = nAt + 1; i < strText.size(); ++i) {
+        const auto b = static_cast<unsigned char>(strText[i]);
+        if (bDoubleByte && Cp932LeadByte(b) && i + 1 < strText.size() &&
+            IsCp932Trail(static_cast<unsigned char>(strText[i + 1]))) {
+            *pstrName += strText.substr(i++, 2);
+        } else if (b == '"') {
+            return i + 1 == strText.size();
+        } else if (b != '\\') {
+            if (bForPeople && (b < 0x20 || b == 0x7F || (bDoubleByte && Cp932LeadByte(b))))
+                return false;
+            *pstrName += strText[i];
+        } else if (i + 1 < strText.size() && (strText[i + 1] == '"' || strText[i + 1] == '\\')) {
+            *pstrName += strText[++i];
+        } else if (bForPeople && i + 3 < strText.size() && strText[i + 1] == 'x' && HexDigit(strText[i + 2]) >= 0 &&
+                   HexDigit(strText[i + 3]) >= 0) {
+            *pstrName += static_cast<char>(HexDigit(strText[i + 2]) * 16 + HexDigit(strText[i + 3]));
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// The name show's table and export's line give, quoted, is the name the
+// load read, byte for byte, as a reader of the code page takes it back:
+// show's, after the name and the column, to the end of the line but its
+// " !" mark; export's, the text after "AdapterNodeName"=, where the file
+// gives it as text.
+void RequireNameQuotedBack(MemoryRegistry& memory, const std::set<std::string>& opened,
+                           const std::vector<std::string>& args, const std::string& strOut)
+{
+    const bool bShow = !args.empty() && args[0] == "show";
+    const bool bExport = !args.empty() && args[0] == "export";
+    std::vector<std::string> adapters;
+    for (const std::string& strPath : opened)
+        if (strPath != LINKAGE_KEY_PATH)
+            adapters.push_back(strPath);
+    if ((!bShow && !bExport) || adapters.size() != 1 || strOut.empty() || strOut[0] == '{')
+        return;
+    const MemoryRegistry::Value* pName = memory.Find(adapters[0], ParameterValueName(NODE_NAME_INDEX));
+    std::string strRead;
+    if (pName != nullptr && ReadingOf(memory, NODE_NAME_INDEX, *pName, &strRead) == Reading::Unreadable)
+        strRead.clear();
+    const bool bDoubleByte = memory.isLeadByte == Cp932LeadByte;
+    const std::string strStart = bShow ? std::string(ParameterValueName(NODE_NAME_INDEX)) + " "
+                                       : std::string("\"") + ParameterValueName(NODE_NAME_INDEX) + "\"=\"";
+    for (std::string strLine : OutputLines(strOut)) {
+        if (strLine.compare(0, strStart.size(), strStart) != 0)
+            continue;
+        std::size_t nAt = strStart.size() - 1;
+        if (bShow) {
+            // The effective column, then the default's and the stored one's.
+            nAt = strLine.find_first_not_of(' ', strStart.size());
+            const std::size_t nDefault = strLine.rfind("\"\"");
+            FUZZ_REQUIRE(nAt != std::string::npos && nDefault != std::string::npos && nDefault > nAt);
+            strLine.erase(strLine.find_last_not_of(' ', nDefault - 1) + 1);
+            if (strLine.size() >= 2 && strLine.compare(strLine.size() - 2, 2, " !") == 0)
+                strLine.erase(strLine.size() - 2);
+        }
+        std::string strGiven;
+        FUZZ_REQUIRE(Unquote(strLine, nAt, bDoubleByte, bShow, &strGiven));
+        FUZZ_REQUIRE(strGiven == strRead);
+        return;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
@@ -325,6 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     RequireUnnamedValuesKept(platform.registry, checking.Before(),
                              [&args](const std::string&, std::size_t i) { return NamedOnLine(args, i); });
     RequireBeyondMarked(platform.registry, checking.Opened(), args, run.strOut);
+    RequireNameQuotedBack(platform.registry, checking.Opened(), args, run.strOut);
     RequireJsonGivesHeldValues(platform.registry, checking.Before(), run.strOut);
     const bool bUnchanged = platform.registry.KeysNow() == checking.Before();
     switch (nExit) {

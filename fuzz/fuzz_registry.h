@@ -102,9 +102,9 @@ inline void BuildFuzzRegistry(FuzzInput& input, MemoryRegistry& memory)
 
 // What a load makes of value i held so: unreadable in its form (not four
 // bytes; a name without its terminator in its first 17 bytes); read as less
-// or other than held (a name with more than NULs after its terminator, or
-// held in UTF-16 of an odd size; a number held as neither REG_DWORD nor
-// REG_BINARY); a string that written back as read would not be held so, as
+// or other than held (a name with more than NULs after its terminator, held
+// in UTF-16 of an odd size or as no string type; a number held as neither
+// REG_DWORD nor REG_BINARY); a string that written back as read would not be held so, as
 // beyond the code page; or read exactly. *pstrRead gets what it reads as,
 // but when unreadable.
 enum class Reading { Unreadable, Partial, BeyondCodePage, Exact };
@@ -121,7 +121,8 @@ inline Reading ReadingOf(MemoryRegistry& memory, std::size_t i, const MemoryRegi
     const bool bOddText = memory.bHoldsUtf16 && IsTextType(held.lType) && held.abData.size() % 2 != 0;
     const bool bMoreAfterEnd =
         std::any_of(abRead.begin() + nLength, abRead.end(), [](unsigned char b) { return b != 0; });
-    if (IsNumber(i) ? held.lType != VALUE_TYPE_DWORD && held.lType != VALUE_TYPE_BINARY : bOddText || bMoreAfterEnd)
+    if (IsNumber(i) ? held.lType != VALUE_TYPE_DWORD && held.lType != VALUE_TYPE_BINARY
+                    : !IsTextType(held.lType) || bOddText || bMoreAfterEnd)
         return Reading::Partial;
     if (!IsTextType(held.lType))
         return Reading::Exact;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the benchmarks need
-# (gnuplot draws their chart; ansible-core runs docs/desired-state.md's Ansible example),
-# only those missing.
+# (gnuplot draws their chart; ansible-core runs docs/desired-state.md's Ansible example;
+# libengine-pkcs11-openssl lets osslsigncode and openssl use a key on a token, and softhsm2
+# and opensc's pkcs11-tool hold and make the package test's), only those missing.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -9,7 +10,7 @@ PACKAGES="cmake g++ make googletest binutils
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 wine wine64 wine32:i386 fonts-wine xvfb xdotool x11-utils imagemagick python3
 clang-14 libclang-rt-14-dev valgrind gnuplot-nox
-msitools wixl gcab gir1.2-libmsi-1.0 python3-gi osslsigncode openssl
+msitools wixl gcab gir1.2-libmsi-1.0 python3-gi osslsigncode openssl softhsm2 opensc libengine-pkcs11-openssl
 rapidjson-dev nodejs ansible-core"
 
 missing=""

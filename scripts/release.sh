@@ -1,12 +1,15 @@
 #!/bin/sh
 # Builds a release: both architectures, and for each its installer package,
-# vtnetcfg-<version>-x64.msi or -x86.msi under build/release/. Given a
-# certificate, it signs the exes before they are packed and then the
-# packages; without one it says so, and everything stays unsigned.
-# Usage: scripts/release.sh [--out DIR] [--version X.Y.Z] [--cert FILE.p12
-#        [--password-file FILE] [--timestamp URL]]
+# vtnetcfg-<version>-x64.msi or -x86.msi under build/release/. Given a key,
+# it signs the exes before they are packed and then the packages; without one
+# it says so, and everything stays unsigned.
+# Usage: scripts/release.sh [--out DIR] [--version X.Y.Z] [SIGNING OPTIONS]
+#   SIGNING OPTIONS: --cert FILE.p12 [--password-file FILE] [--timestamp URL]
+#     or --pkcs11-module MODULE.so --key pkcs11:URI --cert FILE|pkcs11:URI
+#        [--password-file PIN_FILE] [--timestamp URL]
 # The signing options go to scripts/sign.sh, and with them the product's name
-# from the build. --out puts the packages and their builds (DIR/work/<preset>,
+# from the build; it warns when no timestamp authority is named.
+# --out puts the packages and their builds (DIR/work/<preset>,
 # the exes packed in DIR/work/<arch>) elsewhere than build/release; --version
 # builds another version than the project's, into a work folder of its own.
 # The package test uses both.
@@ -120,6 +123,6 @@ for package in $packages "$out/vtnetcfg-$version-source.txt"; do
     echo "made $package"
 done
 if [ $# = 0 ]; then
-    echo "UNSIGNED: no certificate given (--cert FILE.p12):" \
+    echo "UNSIGNED: no key given (--cert FILE.p12, or a token's --key pkcs11:URI):" \
         "neither the packages nor the exes in them are signed" >&2
 fi

@@ -110,7 +110,8 @@ HeldForm HeldFormOf(const StoredParameters& stored, std::size_t i)
         return HeldForm::Exact;
     if (stored.problems[i] != ValueProblem::None)
         return HeldForm::Unreadable;
-    if (IsNumber(i) && value.Type() != VALUE_TYPE_DWORD && value.Type() != VALUE_TYPE_BINARY)
+    if (IsNumber(i) ? value.Type() != VALUE_TYPE_DWORD && value.Type() != VALUE_TYPE_BINARY
+                    : !IsTextType(value.Type()))
         return HeldForm::OtherType;
     if (!IsNumber(i)) {
         const unsigned char* pbData = value.AnsiData();

@@ -97,7 +97,8 @@ inline bool IsStoredReadably(const StoredParameters& stored, std::size_t i)
 enum class HeldForm : unsigned char {
     Exact,         // read as held, or absent
     Unreadable,    // its problem tells why: the default stands in
-    OtherType,     // a number's 4 bytes held as neither REG_DWORD nor REG_BINARY
+    OtherType,     // a number's 4 bytes held as neither REG_DWORD nor REG_BINARY,
+                   // or a name's bytes as no string type (REG_BINARY, say)
     MoreAfterEnd,  // a name with more than NULs after its first terminator
     BeyondAnsi,    // a string the ANSI code page cannot hold, read with others in place
 };

@@ -35,8 +35,9 @@ bool IsComputerPrefix(const char* pszArg)
     return pszArg[0] == '\\' && pszArg[1] == '\\';
 }
 
-// \\NAME alone names a computer; a backslash after the name makes a path of
-// it (\\server\share\..., \\?\..., \\.\...). Looked for in UTF-16, where no
+// \\NAME alone names a computer; a backslash or a slash after the name makes
+// a path of it (\\server\share\..., \\server/share/..., \\?\..., \\.\...), as
+// the system takes either for a separator. Looked for in UTF-16, where no
 // other character holds the backslash's unit, as the second byte of a
 // two-byte character may in the ANSI code page.
 bool IsComputerForm(const char16_t* pwszArg)
@@ -44,7 +45,7 @@ bool IsComputerForm(const char16_t* pwszArg)
     if (pwszArg[0] != u'\\' || pwszArg[1] != u'\\')
         return false;
     for (pwszArg += 2; *pwszArg != u'\0'; ++pwszArg)
-        if (*pwszArg == u'\\')
+        if (*pwszArg == u'\\' || *pwszArg == u'/')
             return false;
     return true;
 }

@@ -92,9 +92,18 @@ int WriteExport(const CommandLine& line, CommandSession& session, Writer& out)
         session.Error().Text("the node name holds a line break, which a registry file cannot carry").Line();
         return EXIT_OTHER_FAILURE;
     }
+    // A name given as text, whose bytes a read gave without a conversion.
+    const char* pchOdd = FirstByteOfNoCharacter(stored.effective.acAdapterNodeName, session.platform.Characters());
+    if (HeldFormOf(stored, NODE_NAME_INDEX) == HeldForm::Exact && pchOdd != nullptr) {
+        session.Error().Text("the node name holds the byte 0x").Hex(static_cast<unsigned char>(*pchOdd), 2,
+                                                                      Writer::HexCase::Upper);
+        session.err.Text(", which is no character of the ANSI code page (").Unsigned(session.platform.AnsiCodePage());
+        session.err.Text("), and which a registry file cannot carry").Line();
+        return EXIT_OTHER_FAILURE;
+    }
     if (line.cExportAs != '\0')
         PutAdapterChar(key.acRegPath, line.cExportAs);
-    WriteRegFile(out, key.acRegPath, stored, session.platform.LeadBytes());
+    WriteRegFile(out, key.acRegPath, stored, session.platform.Characters());
     return EXIT_OK;
 }
 

@@ -29,7 +29,8 @@ public:
     int Finish();
 
 private:
-    int ReportFailure(uint32_t lCode);
+    // The failure, and what it left where the document was to go.
+    int ReportFailure(const OutputFileResult& result);
 
     CommandSession& m_session;
     const CommandLine& m_line;
@@ -49,9 +50,9 @@ int DocumentOutput::Open()
         return EXIT_OK;
     if (m_session.platform.IsFolder(m_line.pwszOut))
         return ReportFolder(m_session, m_line.pszOut);
-    const uint32_t lReturnCode = m_session.platform.OpenOutputFile(m_line.pwszOut);
-    if (lReturnCode != RESULT_SUCCESS)
-        return ReportFailure(lReturnCode);
+    const OutputFileResult opened = m_session.platform.OpenOutputFile(m_line.pwszOut);
+    if (opened.lCode != RESULT_SUCCESS)
+        return ReportFailure(opened);
     m_bOpen = true;
     return EXIT_OK;
 }
@@ -63,16 +64,22 @@ int DocumentOutput::Finish()
     m_file.Flush();
     const uint32_t lWriteCode = m_file.Failure();
     m_bOpen = false;
-    const uint32_t lCloseCode = m_session.platform.CloseOutputFile(lWriteCode == RESULT_SUCCESS);
+    OutputFileResult closed = m_session.platform.CloseOutputFile(lWriteCode == RESULT_SUCCESS);
     if (lWriteCode != RESULT_SUCCESS)
-        return ReportFailure(lWriteCode);
-    return lCloseCode == RESULT_SUCCESS ? EXIT_OK : ReportFailure(lCloseCode);
+        closed.lCode = lWriteCode;
+    return closed.lCode == RESULT_SUCCESS ? EXIT_OK : ReportFailure(closed);
 }
 
-int DocumentOutput::ReportFailure(uint32_t lCode)
+int DocumentOutput::ReportFailure(const OutputFileResult& result)
 {
     m_session.Error().Text("cannot write ").Text(m_line.pszOut);
-    m_session.EndWithCode(lCode, "no earlier file of that name was changed");
+    const bool bEarlierAsItWas = result.left == OutputLeft::EarlierAsItWas || result.left == OutputLeft::NewKept;
+    m_session.EndWithCode(result.lCode, bEarlierAsItWas ? "no earlier file of that name was changed" : nullptr);
+    if (result.left == OutputLeft::NewKept)
+        m_session.Error().Text("the new content is kept as ").Text(result.acKept).Text(" in the same folder").Line();
+    else if (result.left == OutputLeft::EarlierMoved)
+        m_session.Error().Text("the earlier file is now ").Text(result.acKept)
+            .Text(" in the same folder: the system moved it away and it could not be moved back").Line();
     return EXIT_OTHER_FAILURE;
 }
 

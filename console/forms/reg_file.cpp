@@ -27,6 +27,17 @@ bool FitsRegFile(const IpParameterSet& set)
     return set.acAdapterNodeName[std::strcspn(set.acAdapterNodeName, "\r\n")] == '\0';
 }
 
+const char* FirstByteOfNoCharacter(const char* psz, CharacterTest characterBytes)
+{
+    for (; *psz != '\0'; ++psz) {
+        const std::size_t nBytes = characterBytes(psz);
+        if (nBytes == 0)
+            return psz;
+        psz += nBytes - 1;
+    }
+    return nullptr;
+}
+
 std::size_t FirstValueBeyondRegFile(const StoredParameters& stored)
 {
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i)
@@ -35,17 +46,18 @@ std::size_t FirstValueBeyondRegFile(const StoredParameters& stored)
     return PARAMETER_COUNT;
 }
 
-void WriteRegFile(Writer& out, const RegPath& acRegPath, const StoredParameters& stored, LeadByteTest isLeadByte)
+void WriteRegFile(Writer& out, const RegPath& acRegPath, const StoredParameters& stored,
+                  CharacterTest characterBytes)
 {
     out.Text("Windows Registry Editor Version 5.00").Line().Line();
     out.Text("[HKEY_LOCAL_MACHINE\\").Text(acRegPath).Text("]").Line();
     for (std::size_t i = 0; i < PARAMETER_COUNT; ++i) {
-        WriteQuoted(out, ParameterValueName(i), isLeadByte, QuotedControls::AsTheyAre);
+        WriteQuoted(out, ParameterValueName(i), characterBytes, QuotedControls::AsTheyAre);
         out.Char('=');
         if (HeldFormOf(stored, i) != HeldForm::Exact)
             WriteHeldBytes(out, stored.values[i]);
         else if (!IsNumber(i))
-            WriteQuoted(out, stored.effective.acAdapterNodeName, isLeadByte, QuotedControls::AsTheyAre);
+            WriteQuoted(out, stored.effective.acAdapterNodeName, characterBytes, QuotedControls::AsTheyAre);
         else
             out.Text("dword:").Hex(NumberOf(stored.effective, i), 8);
         out.Line();

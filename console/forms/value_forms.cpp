@@ -93,7 +93,7 @@ void WriteValueText(Writer& writer, const IpParameterSet& set, std::size_t i)
 
 void WriteNodeNameText(Writer& writer, const char* pszName)
 {
-    WriteQuoted(writer, pszName, writer.LeadBytes(), QuotedControls::Escaped);
+    WriteQuoted(writer, pszName, writer.Characters(), QuotedControls::Escaped);
 }
 
 void WriteValueJson(JsonWriter& json, const IpParameterSet& set, std::size_t i)
@@ -162,7 +162,7 @@ const char* InexactText(const StoredParameters& stored, std::size_t i)
     case HeldForm::Unreadable:
         return UnreadableText(stored.problems[i]);
     case HeldForm::OtherType:
-        return OTHER_TYPE_TEXT;
+        return IsNumber(i) ? OTHER_TYPE_TEXT : OTHER_TEXT_TYPE_TEXT;
     case HeldForm::MoreAfterEnd:
         return MORE_AFTER_END_TEXT;
     case HeldForm::BeyondAnsi:

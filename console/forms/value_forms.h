@@ -44,7 +44,7 @@ void WriteAdapterHeading(Writer& writer, const char* pszComputer, char cAdapter,
 void WriteInstanceJson(JsonWriter& json, char cAdapter, const IpParameterSet& set);
 
 // Why value i cannot be given as the registry holds it (HeldFormOf): its
-// unreadable form, OTHER_TYPE_TEXT, MORE_AFTER_END_TEXT or
+// unreadable form, OTHER_TYPE_TEXT or OTHER_TEXT_TYPE_TEXT, MORE_AFTER_END_TEXT or
 // HELD_BEYOND_ANSI_TEXT; nullptr when it can, or is absent.
 const char* InexactText(const StoredParameters& stored, std::size_t i);
 
@@ -70,8 +70,10 @@ constexpr const char* WHAT_IF_RESTART_TEXT =
 // that a load shows it with others in their place. Short enough for the
 // old-value column of set.
 constexpr const char* HELD_BEYOND_ANSI_TEXT = "beyond ANSI";
-// A number's 4 bytes held as a type that holds no number.
+// A number's 4 bytes held as a type that holds no number, and a name's
+// bytes as a type that holds no string.
 constexpr const char* OTHER_TYPE_TEXT = "not a number type";
+constexpr const char* OTHER_TEXT_TYPE_TEXT = "not a string type";
 // A name with more than NULs after its first terminator.
 constexpr const char* MORE_AFTER_END_TEXT = "more after its end";
 

@@ -20,6 +20,12 @@ enum class TextEncoding {
     Utf8,
 };
 
+// The bytes of the character of the ANSI code page that a text starts
+// with: 1, 2 for a lead byte and a trail byte that the code page pairs with
+// it, or 0 for a lead byte that the byte after it does not complete, which
+// is no character at all (a name held as bytes may hold one).
+using CharacterTest = std::size_t (*)(const char* psz);
+
 // Room for a computer's name and its terminator: the longest DNS name, 255.
 constexpr std::size_t COMPUTER_NAME_SIZE = 256;
 
@@ -37,6 +43,22 @@ struct ChangeLock {
     LockState state;
     const char* pszCall;  // Failed: the system's function that failed
     uint32_t lCode;       // Failed: its code
+};
+
+// What a failed step of writing the output file left, for its message.
+enum class OutputLeft {
+    EarlierAsItWas,  // the earlier file of that name, unchanged
+    NoFile,          // no file of that name, as there was none before
+    NewKept,         // the earlier file unchanged, the new content kept as acKept
+    EarlierMoved,    // the earlier file as acKept: the system moved it away, and it could not be moved back
+};
+// Room for the name of a file of the tool's own beside the output file, in
+// ASCII, and its terminator.
+constexpr std::size_t KEPT_NAME_SIZE = 32;
+struct OutputFileResult {
+    uint32_t lCode;  // RESULT_SUCCESS, or the code of the step that failed
+    OutputLeft left;
+    char acKept[KEPT_NAME_SIZE];  // NewKept, EarlierMoved: that file's name, in the output file's folder
 };
 
 // What the console tool needs of the platform, besides the registry itself.
@@ -72,6 +94,9 @@ public:
 
     // The lead bytes of the ANSI code page.
     virtual LeadByteTest LeadBytes() = 0;
+    // Its characters, as its conversion takes them: a lead byte alone
+    // does not make a pair with whatever follows it.
+    virtual CharacterTest Characters() = 0;
 
     // The number of the system's ANSI code page, as messages name it.
     virtual uint32_t AnsiCodePage() = 0;
@@ -105,9 +130,11 @@ public:
     // fill; CloseOutputFile(true) flushes it and moves it over the path,
     // replacing an earlier file and keeping what it can of that file's
     // security and attributes; CloseOutputFile(false), or any step of it that
-    // fails, removes it and leaves an earlier file as it was.
-    virtual uint32_t OpenOutputFile(const char16_t* pwszPath) = 0;
-    virtual uint32_t CloseOutputFile(bool bKeep) = 0;
+    // fails, removes it and leaves an earlier file as it was, but where the
+    // system could not finish a replace it began (OutputLeft). A device's
+    // name (NUL, \\.\NUL) is written to as it is.
+    virtual OutputFileResult OpenOutputFile(const char16_t* pwszPath) = 0;
+    virtual OutputFileResult CloseOutputFile(bool bKeep) = 0;
 
     // Whether the path names a folder, for a message that says so.
     virtual bool IsFolder(const char16_t* pwszPath) = 0;

@@ -36,8 +36,8 @@ public:
     // The bytes from here on are in this encoding; those before go out first.
     void SetEncoding(TextEncoding encoding);
     TextEncoding Encoding() const { return m_encoding; }
-    // The lead bytes of the ANSI code page, which its text is in.
-    LeadByteTest LeadBytes() { return m_platform.LeadBytes(); }
+    // The characters of the ANSI code page, which its text is in.
+    CharacterTest Characters() { return m_platform.Characters(); }
     // The bytes from here on go to the sink; those before go out first.
     void Divert(TextSink& sink);
 

@@ -52,6 +52,7 @@ namespace {
 constexpr DWORD LONG_PATH_UNITS = 32768;
 constexpr wchar_t LONG_PATH_PREFIX[] = L"\\\\?\\";
 constexpr wchar_t LONG_UNC_PREFIX[] = L"\\\\?\\UNC";
+constexpr wchar_t DEVICE_PATH_PREFIX[] = L"\\\\.\\";
 // The longest path that needs no prefix: MAX_PATH, less the room a folder's
 // path must leave for a file name in it.
 constexpr DWORD SHORT_PATH_MAX = MAX_PATH - 12;
@@ -79,7 +80,7 @@ uint32_t SystemPath(const char16_t* pwszGiven, const wchar_t* pwszSuffix, wchar_
         std::malloc((sizeof LONG_UNC_PREFIX / sizeof(wchar_t) + LONG_PATH_UNITS + nSuffix) * sizeof(wchar_t)));
     uint32_t lReturnCode = ERROR_NOT_ENOUGH_MEMORY;
     if (pwszFull != nullptr && *ppwszPath != nullptr) {
-        const bool bPrefixed = StartsWith(pwszPath, LONG_PATH_PREFIX) || StartsWith(pwszPath, L"\\\\.\\");
+        const bool bPrefixed = StartsWith(pwszPath, LONG_PATH_PREFIX) || StartsWith(pwszPath, DEVICE_PATH_PREFIX);
         const DWORD nFull = bPrefixed ? static_cast<DWORD>(lstrlenW(pwszPath))
                                       : GetFullPathNameW(pwszPath, LONG_PATH_UNITS, pwszFull, nullptr);
         lReturnCode = nFull == 0 ? GetLastError() : nFull >= LONG_PATH_UNITS ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS;
@@ -247,6 +248,25 @@ uint32_t Win32ConsolePlatform::AnsiCodePage()
     return GetACP();
 }
 
+namespace {
+
+// A lead byte is a character with the byte after it only where the code
+// page's conversion takes the two as one.
+std::size_t AnsiCharacterBytes(const char* psz)
+{
+    if (!IsDBCSLeadByte(static_cast<BYTE>(psz[0])))
+        return 1;
+    wchar_t wch = L'\0';
+    return psz[1] != '\0' && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, psz, 2, &wch, 1) == 1 ? 2 : 0;
+}
+
+}  // namespace
+
+CharacterTest Win32ConsolePlatform::Characters()
+{
+    return AnsiCharacterBytes;
+}
+
 uint32_t Win32ConsolePlatform::ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry)
 {
     if (pszComputer != nullptr) {
@@ -327,70 +347,157 @@ uint32_t TemporaryPath(const wchar_t* pwszOutputPath, wchar_t** ppwszPath)
     return lReturnCode;
 }
 
-// Puts the finished file in place of the output file. ReplaceFileW gives it
-// what the earlier file had of its own: its security, attributes and
-// creation time, as an administrator may have set them. The move is for
-// where there is no earlier file, or where ReplaceFileW removed it and could
-// not put the new one in its place.
-uint32_t PutInPlace(const wchar_t* pwszTemporaryPath, const wchar_t* pwszOutputPath)
+// A path of the device namespace with no folder in it names a device, NUL
+// or COM1, which GetFullPathNameW makes of those names too: there is no
+// folder to put a temporary file in, and nothing to replace.
+bool IsDevicePath(const wchar_t* pwszPath)
 {
-    if (ReplaceFileW(pwszOutputPath, pwszTemporaryPath, nullptr,
-                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
-        return ERROR_SUCCESS;
-    const DWORD dwCode = GetLastError();
-    if (dwCode != ERROR_FILE_NOT_FOUND && dwCode != ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-        return dwCode;
-    return MoveFileExW(pwszTemporaryPath, pwszOutputPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? ERROR_SUCCESS
-               : GetLastError();
+    if (!StartsWith(pwszPath, DEVICE_PATH_PREFIX))
+        return false;
+    for (pwszPath += sizeof DEVICE_PATH_PREFIX / sizeof(wchar_t) - 1; *pwszPath != L'\0'; ++pwszPath)
+        if (*pwszPath == L'\\')
+            return false;
+    return true;
+}
+
+// The backup file's name, which the temporary file's gives: the same but
+// its extension.
+constexpr wchar_t BACKUP_EXTENSION[] = L"bak";
+constexpr std::size_t EXTENSION_UNITS = sizeof BACKUP_EXTENSION / sizeof(wchar_t) - 1;
+
+wchar_t* BackupPath(const wchar_t* pwszTemporaryPath)
+{
+    const auto nUnits = static_cast<std::size_t>(lstrlenW(pwszTemporaryPath));
+    auto* pwszBackup = static_cast<wchar_t*>(std::malloc((nUnits + 1) * sizeof(wchar_t)));
+    if (pwszBackup != nullptr) {
+        lstrcpyW(pwszBackup, pwszTemporaryPath);
+        lstrcpyW(pwszBackup + nUnits - EXTENSION_UNITS, BACKUP_EXTENSION);
+    }
+    return pwszBackup;
+}
+
+bool Exists(const wchar_t* pwszPath)
+{
+    return GetFileAttributesW(pwszPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+static_assert(TEMPORARY_NAME_UNITS < KEPT_NAME_SIZE, "a kept file's name fits with its terminator");
+
+// A failure that left a file of the tool's own, named by its ASCII name.
+OutputFileResult Kept(DWORD dwCode, OutputLeft left, const wchar_t* pwszPath)
+{
+    OutputFileResult result = {dwCode, left, {}};
+    const wchar_t* pwszName = pwszPath + lstrlenW(pwszPath) - TEMPORARY_NAME_UNITS;
+    for (std::size_t n = 0; n < TEMPORARY_NAME_UNITS; ++n)
+        result.acKept[n] = static_cast<char>(pwszName[n]);
+    return result;
 }
 
 }  // namespace
 
-uint32_t Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+// Puts the finished file in place of the output file. ReplaceFileW gives it
+// what the earlier file had of its own: its security, attributes and
+// creation time, as an administrator may have set them. It is given a backup
+// name, so that where it fails halfway the earlier file is still there to
+// be found: with 1176 under its own name, the new content under the
+// temporary one, which is kept for the message to name; with 1177 under the
+// backup name, from which it is moved back. The move is for where there is
+// no earlier file.
+OutputFileResult Win32ConsolePlatform::PutInPlace()
+{
+    if (ReplaceFileW(m_pwszOutputPath, m_pwszTemporaryPath, m_pwszBackupPath,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+        DeleteFileW(m_pwszBackupPath);
+        return {ERROR_SUCCESS, OutputLeft::EarlierAsItWas, {}};
+    }
+    const DWORD dwCode = GetLastError();
+    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
+        return Kept(dwCode, OutputLeft::NewKept, m_pwszTemporaryPath);
+    if (dwCode == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+        return MoveFileExW(m_pwszBackupPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH)
+                   ? OutputFileResult{dwCode, OutputLeft::EarlierAsItWas, {}}
+                   : Kept(dwCode, OutputLeft::EarlierMoved, m_pwszBackupPath);
+    if (dwCode != ERROR_FILE_NOT_FOUND)
+        return {dwCode, OutputLeft::EarlierAsItWas, {}};
+    // No earlier file: one that has come since is not replaced.
+    if (MoveFileExW(m_pwszTemporaryPath, m_pwszOutputPath, MOVEFILE_WRITE_THROUGH))
+        return {ERROR_SUCCESS, OutputLeft::NoFile, {}};
+    const DWORD dwMoveCode = GetLastError();
+    return {dwMoveCode, Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile, {}};
+}
+
+void Win32ConsolePlatform::ForgetOutputFile()
+{
+    std::free(m_pwszOutputPath);
+    std::free(m_pwszTemporaryPath);
+    std::free(m_pwszBackupPath);
+    m_pwszOutputPath = m_pwszTemporaryPath = m_pwszBackupPath = nullptr;
+}
+
+OutputFileResult Win32ConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
 {
     uint32_t lReturnCode = SystemPath(pwszPath, L"", &m_pwszOutputPath);
-    if (lReturnCode == ERROR_SUCCESS)
-        lReturnCode = TemporaryPath(m_pwszOutputPath, &m_pwszTemporaryPath);
     HANDLE hFile = INVALID_HANDLE_VALUE;
-    if (lReturnCode == ERROR_SUCCESS) {
+    m_bDevice = lReturnCode == ERROR_SUCCESS && IsDevicePath(m_pwszOutputPath);
+    if (m_bDevice) {
+        hFile = CreateFileW(m_pwszOutputPath, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    } else if (lReturnCode == ERROR_SUCCESS) {
+        lReturnCode = TemporaryPath(m_pwszOutputPath, &m_pwszTemporaryPath);
+    }
+    if (!m_bDevice && lReturnCode == ERROR_SUCCESS) {
+        m_pwszBackupPath = BackupPath(m_pwszTemporaryPath);
+        lReturnCode = m_pwszBackupPath != nullptr ? ERROR_SUCCESS : ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (!m_bDevice && lReturnCode == ERROR_SUCCESS) {
         wchar_t* pwszName = m_pwszTemporaryPath + lstrlenW(m_pwszTemporaryPath) - TEMPORARY_NAME_UNITS;
+        wchar_t* pwszBackupName = m_pwszBackupPath + lstrlenW(m_pwszBackupPath) - TEMPORARY_NAME_UNITS;
         PutHexDigits(pwszName + PROCESS_DIGITS_AT, GetCurrentProcessId(), PROCESS_DIGITS);
+        PutHexDigits(pwszBackupName + PROCESS_DIGITS_AT, GetCurrentProcessId(), PROCESS_DIGITS);
         for (DWORD n = 0; n < TEMPORARY_NAME_ATTEMPTS && hFile == INVALID_HANDLE_VALUE; ++n) {
             PutHexDigits(pwszName + ATTEMPT_DIGITS_AT, n, ATTEMPT_DIGITS);
-            hFile = CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
-            lReturnCode = hFile == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+            PutHexDigits(pwszBackupName + ATTEMPT_DIGITS_AT, n, ATTEMPT_DIGITS);
+            // Both names are this run's own: a backup name already there
+            // passes the attempt over as a temporary one does.
+            const bool bBackupTaken = Exists(m_pwszBackupPath);
+            hFile = bBackupTaken ? INVALID_HANDLE_VALUE
+                                 : CreateFileW(m_pwszTemporaryPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            lReturnCode = hFile != INVALID_HANDLE_VALUE ? ERROR_SUCCESS : bBackupTaken ? ERROR_FILE_EXISTS : GetLastError();
             if (lReturnCode != ERROR_FILE_EXISTS && lReturnCode != ERROR_ALREADY_EXISTS)
                 break;
         }
     }
+    // A device is no earlier file.
+    const OutputLeft left = !m_bDevice && m_pwszOutputPath != nullptr && Exists(m_pwszOutputPath)
+                                ? OutputLeft::EarlierAsItWas
+                                : OutputLeft::NoFile;
     if (lReturnCode != ERROR_SUCCESS) {
-        std::free(m_pwszOutputPath);
-        std::free(m_pwszTemporaryPath);
-        m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
-        return lReturnCode;
+        ForgetOutputFile();
+        return {lReturnCode, left, {}};
     }
     m_hOutputFile = hFile;
-    return ERROR_SUCCESS;
+    return {ERROR_SUCCESS, left, {}};
 }
 
-uint32_t Win32ConsolePlatform::CloseOutputFile(bool bKeep)
+OutputFileResult Win32ConsolePlatform::CloseOutputFile(bool bKeep)
 {
-    uint32_t lReturnCode = ERROR_SUCCESS;
-    if (bKeep && !FlushFileBuffers(m_hOutputFile))
-        lReturnCode = GetLastError();
-    if (!CloseHandle(m_hOutputFile) && lReturnCode == ERROR_SUCCESS)
-        lReturnCode = GetLastError();
+    OutputFileResult result = {ERROR_SUCCESS, OutputLeft::NoFile, {}};
+    // A device keeps what was written to it, whatever comes after.
+    if (bKeep && !m_bDevice && !FlushFileBuffers(m_hOutputFile))
+        result.lCode = GetLastError();
+    if (!CloseHandle(m_hOutputFile) && result.lCode == ERROR_SUCCESS)
+        result.lCode = GetLastError();
     m_hOutputFile = nullptr;
-    if (bKeep && lReturnCode == ERROR_SUCCESS)
-        lReturnCode = PutInPlace(m_pwszTemporaryPath, m_pwszOutputPath);
-    if (!bKeep || lReturnCode != ERROR_SUCCESS)
+    if (!m_bDevice && bKeep && result.lCode == ERROR_SUCCESS)
+        result = PutInPlace();
+    else if (!m_bDevice)
+        result.left = Exists(m_pwszOutputPath) ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile;
+    if (!m_bDevice && (!bKeep || result.lCode != ERROR_SUCCESS) && result.left != OutputLeft::NewKept)
         DeleteFileW(m_pwszTemporaryPath);
-    std::free(m_pwszOutputPath);
-    std::free(m_pwszTemporaryPath);
-    m_pwszOutputPath = m_pwszTemporaryPath = nullptr;
-    return lReturnCode;
+    ForgetOutputFile();
+    return result;
 }
 
 bool Win32ConsolePlatform::IsFolder(const char16_t* pwszPath)

@@ -18,6 +18,7 @@ public:
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override;
     LeadByteTest LeadBytes() override { return m_registry.LeadBytes(); }
+    CharacterTest Characters() override;
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override;
     uint32_t ReadInput(const char16_t* pwszPath, char* pch, std::size_t nCapacity, std::size_t* pnBytes) override;
     uint32_t ConnectRegistry(const char* pszComputer, RegistryAccess** ppRegistry) override;
@@ -26,8 +27,8 @@ public:
     bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) override;
     ChangeLock TakeChangeLock(uint32_t lSeconds) override;
     uint32_t ReleaseChangeLock() override;
-    uint32_t OpenOutputFile(const char16_t* pwszPath) override;
-    uint32_t CloseOutputFile(bool bKeep) override;
+    OutputFileResult OpenOutputFile(const char16_t* pwszPath) override;
+    OutputFileResult CloseOutputFile(bool bKeep) override;
     bool IsFolder(const char16_t* pwszPath) override;
     void RecordEvent(const EventRecord& record) override { ReportWin32Event(record); }
 
@@ -48,11 +49,16 @@ private:
     void* m_hNamespace = nullptr;
     void* m_hChangeLock = nullptr;
 
-    // The output file while it is written: its handle, its temporary name
-    // and the name it is moved to, as the W functions take them.
+    // The output file while it is written: its handle, its temporary name,
+    // the name it is moved to and the earlier file's backup name, as the W
+    // functions take them; or a device, written to as it is.
     void* m_hOutputFile = nullptr;
     wchar_t* m_pwszTemporaryPath = nullptr;
     wchar_t* m_pwszOutputPath = nullptr;
+    wchar_t* m_pwszBackupPath = nullptr;
+    bool m_bDevice = false;
+    OutputFileResult PutInPlace();
+    void ForgetOutputFile();
 };
 
 #endif

@@ -287,6 +287,36 @@ try {
     assert.equal(machine.status, 0, machine.stderr);
     assert.deepEqual(machine.lines, every.lines, "export: one instance of the whole machine");
 
+    // What get and export give, the instance's parser takes back.
+    for (const [what, state] of [["get", every.lines[0]], ["export", machine.lines[0]]]) {
+        const back = list("test", state);
+        assert.equal(back.status, 0, `test of ${what}'s state: ${back.stderr}`);
+        assert.equal(back.lines[0]._inDesiredState, true, what);
+    }
+    // The instance schema, which the engine holds an instance to before it
+    // runs anything, and the tool's parser judge each list alike, at both
+    // ends of each limit: admitted, get reads it; refused, get exits 2.
+    const entries = (adapters) => ({ adapters: [...adapters].map((n) => ({ adapter: n })) });
+    for (const [what, instance, admitted] of [
+        ["\"*\" and nine adapters", entries("*123456789"), true],
+        ["eleven entries", entries("*1234567891"), false],
+        ["no entries", { adapters: [] }, true],
+        ["adapters as integers, 1 and 9", { adapters: [{ adapter: 1 }, { adapter: 9 }] }, true],
+        ["adapter 0", { adapters: [{ adapter: 0 }] }, false],
+        ["adapter 10", { adapters: [{ adapter: 10 }] }, false],
+        ["adapter \"0\"", entries("0"), false],
+        ["\"*\" twice", entries("*2*"), false],
+        ["adapter 3 as \"3\" and as 3", { adapters: [{ adapter: "3" }, { adapter: 3 }] }, false],
+        ["adapter 4 twice", entries("44"), false],
+        ["numbers at 0 and at the largest DWORD", { adapters: [{ adapter: "1", MTUSize: 0, BufferSize: 4294967295 }] }, true],
+        ["a number below 0", { adapters: [{ adapter: "1", MTUSize: -1 }] }, false],
+        ["a number beyond a DWORD", { adapters: [{ adapter: "1", MTUSize: 4294967296 }] }, false],
+    ]) {
+        assert.equal(problems(listSchema, instance) === "", admitted, `the instance schema on ${what}`);
+        const got = list("get", instance);
+        assert.equal(got.status, admitted ? 0 : 2, `get of ${what}: ${got.stderr}`);
+    }
+
     const document = { adapters: [..."123456789"].map((n) => ({ adapter: n, MTUSize: 9000, BufferSize: 4096,
                                                                    AdapterNodeName: `VTR4150-ADAPT-0${n}` })) };
     // One adapter refused: nothing is written on any.

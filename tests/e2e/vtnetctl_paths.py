@@ -63,6 +63,7 @@ class Paths(unittest.TestCase):
                  ("share, long form", "\\\\?\\UNC\\" + unc + "\\state.json"),
                  ("local, long form", "\\\\?\\" + LOCAL + "\\state.json"),
                  ("local, device form", "\\\\.\\" + LOCAL + "\\state.json"),
+                 ("share, slashes after the server", "\\\\" + unc.replace("\\", "/") + "/slashed.json"),
                  ("= in its name", "state=v2.json"),
                  ("share, = in its name", self.share + "\\MTUSize=v2.json")]
         for n, (form, path) in enumerate(forms):
@@ -95,6 +96,13 @@ class Paths(unittest.TestCase):
                     self.assertEqual(self.run_ok(*command, "--out", path), b"")
                     with open(os.path.join(FOLDER, name), "rb") as f:
                         self.assertEqual(f.read(), shown)
+
+    def test_out_writes_a_device_as_it_is(self):
+        for path in ("NUL", "\\\\.\\NUL", "nul"):
+            for command in (["capture", "-1"], ["export", "-1"]):
+                with self.subTest(command=command[0], path=path):
+                    self.assertEqual(self.run_ok(*command, "--out", path, cwd=FOLDER), b"")
+        self.assertEqual([name for name in os.listdir(FOLDER) if name.startswith("~vtnetctl")], [])
 
     def test_two_backslashes_and_a_name_alone_are_still_the_computer(self):
         result = wine(VTNETCTL, "apply", "\\\\" + SERVER)

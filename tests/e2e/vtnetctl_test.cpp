@@ -947,6 +947,26 @@ TEST_F(Vtnetctl, ExportGivesValuesAsHeldAndImportsThemSo)
     }
 }
 
+// Under 932 a lead byte before a quote is no character with it: a name held
+// as bytes that hold 81 22 is shown with the quote escaped, and exported as
+// its type and bytes, which Wine's reg import stores as adapter 1 holds them.
+TEST_F(Vtnetctl, BinaryNameUnderADoubleByteCodePageIsGivenAsHeld)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "runs as e2e.cp932, under code page 932";
+    const std::string strName("NODE-0123\x81\"ABCDE\0", 17);
+    BuildDriverTree({{Params('1'), {Dword("MTUSize", 1500), Dword("BufferCount", 16), Dword("BufferSize", 2048),
+                                    Dword("HeaderSplitSize", 128), Raw("AdapterNodeName", REG_BINARY, strName)}}});
+    ExpectSuccess(Ctl("show -1"), {"\"NODE-0123\\x81\\\"ABCDE\"", "stored as REG_BINARY, not a string type"});
+    const ConsoleRun exported = Ctl("export -1 --as 5");
+    ExpectSuccess(exported, {"\"AdapterNodeName\"=hex(3):4e,4f,44,45,2d,30,31,32,33,81,22,41,42,43,44,45,00\r\n"});
+    const std::string strFile = WriteTempFile("vtnetctl-export.reg", exported.strOut);
+    const ConsoleRun imported = RunConsole(SystemDirectoryFile("reg.exe"), "reg import \"" + strFile + "\"");
+    DeleteFileA(strFile.c_str());
+    ASSERT_EQ(imported.dwExitCode, 0u) << imported.strOut << imported.strErr;
+    EXPECT_EQ(RegQueryLines('5'), RegQueryLines('1'));
+}
+
 // ---- A console window ---------------------------------------------------------
 
 WindowRun CtlInWindow(const std::wstring& wstrArgs)
@@ -1870,13 +1890,18 @@ TEST_F(Vtnetctl, OutThatFailsLeavesAnEarlierFileUnchanged)
     BuildDriverTree({Standard('1')});
     const UnicodeFolder folder;
     const std::wstring wstrMissing = folder.Path() + L"\\missing\\state.json";
-    ExpectError(CtlWide(L"capture --out \"" + wstrMissing + L"\""), 1,
-                {"cannot write ", "error 3: " + SystemText(ERROR_PATH_NOT_FOUND)});
+    // Nothing of that name was there to change, and the message does not say otherwise.
+    const ConsoleRun missing = CtlWide(L"capture --out \"" + wstrMissing + L"\"");
+    ExpectError(missing, 1, {"cannot write ", "error 3: " + SystemText(ERROR_PATH_NOT_FOUND)});
+    EXPECT_FALSE(Contains(missing.strErr, "earlier file")) << missing.strErr;
     EXPECT_TRUE(FolderNames(folder.Path()).empty());
 
     // A file held open without sharing its deletion is not replaced: the move into place fails.
     const std::wstring wstrState = folder.Path() + L"\\state.json";
     ExpectSuccess(CtlWide(L"export -1 --out \"" + wstrState + L"\""), {});
+    // Replaced, it leaves no backup of the earlier file behind.
+    ExpectSuccess(CtlWide(L"export -1 --out \"" + wstrState + L"\""), {});
+    ExpectOnlyWineLeftovers(folder.Path(), {L"state.json"});
     const std::string strEarlier = ReadWideFile(wstrState);
     const HANDLE hHeld = CreateFileW(wstrState.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);

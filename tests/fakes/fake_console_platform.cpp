@@ -150,31 +150,42 @@ uint32_t FakeConsolePlatform::ReleaseChangeLock()
     return lReleaseCode;
 }
 
-uint32_t FakeConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
+OutputFileResult FakeConsolePlatform::OpenOutputFile(const char16_t* pwszPath)
 {
     const std::string strPath = Utf8Path(pwszPath);
+    const OutputLeft left = files.count(strPath) != 0 ? OutputLeft::EarlierAsItWas : OutputLeft::NoFile;
     if (lOpenFailure != 0)
-        return lOpenFailure;
+        return {lOpenFailure, left, {}};
     if (strPath.rfind(MISSING_FOLDER, 0) == 0)
-        return PATH_NOT_FOUND_CODE;
+        return {PATH_NOT_FOUND_CODE, left, {}};
     strOutputPath = strPath;
     strOutputPending.clear();
-    return RESULT_SUCCESS;
+    return {RESULT_SUCCESS, left, {}};
 }
 
-uint32_t FakeConsolePlatform::CloseOutputFile(bool bKeep)
+OutputFileResult FakeConsolePlatform::CloseOutputFile(bool bKeep)
 {
     const bool bKept = bKeep && lCloseFailure == 0 && folders.count(strOutputPath) == 0;
+    OutputFileResult result = {RESULT_SUCCESS, files.count(strOutputPath) != 0 ? OutputLeft::EarlierAsItWas
+                                                                                : OutputLeft::NoFile, {}};
     if (bKept)
         files[strOutputPath] = strOutputPending;
+    if (bKeep && lCloseFailure == UNABLE_TO_MOVE_REPLACEMENT) {
+        files[KEPT_NAME] = strOutputPending;
+        result = {lCloseFailure, OutputLeft::NewKept, {}};
+        std::strcpy(result.acKept, KEPT_NAME);
+    } else if (bKeep && lCloseFailure == UNABLE_TO_MOVE_REPLACEMENT_2 && bMoveBackFails) {
+        files[BACKUP_NAME] = files.at(strOutputPath);
+        files.erase(strOutputPath);
+        result = {lCloseFailure, OutputLeft::EarlierMoved, {}};
+        std::strcpy(result.acKept, BACKUP_NAME);
+    } else if (bKeep && !bKept) {
+        result.lCode = lCloseFailure != 0 ? lCloseFailure : RESULT_ACCESS_DENIED;
+    }
     outputCloses.emplace_back(bKept ? "kept" : "removed");
     strOutputPath.clear();
     strOutputPending.clear();
-    if (!bKeep)
-        return RESULT_SUCCESS;
-    if (lCloseFailure != 0)
-        return lCloseFailure;
-    return bKept ? RESULT_SUCCESS : RESULT_ACCESS_DENIED;
+    return result;
 }
 
 // The arguments as bytes of the fake's code page, as the system would hand

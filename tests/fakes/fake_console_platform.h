@@ -46,6 +46,12 @@ public:
                      std::size_t* pnBytes) override;
     uint32_t AnsiCodePage() override { return lAnsiCodePage; }
     LeadByteTest LeadBytes() override { return registry.isLeadByte; }
+    // The code page's characters, of the two the fakes model: 932 where the
+    // registry's lead bytes are 932's, else a single-byte one.
+    CharacterTest Characters() override
+    {
+        return registry.isLeadByte == Cp932LeadByte ? Cp932CharacterBytes : SingleByteCharacterBytes;
+    }
     static constexpr const char* COMPUTER_NAME = "THIS-PC";
     void ComputerName(char (&acName)[COMPUTER_NAME_SIZE]) override { std::strcpy(acName, COMPUTER_NAME); }
     // The files by name, in UTF-8; "-" is standard input. A folder's name
@@ -89,16 +95,24 @@ public:
     // The output file: its bytes wait beside the files until it is closed
     // to be kept. A step fails with its code when that is set; a name under
     // MISSING_FOLDER cannot be created, as in a folder that is not there.
+    // A close that fails with 1176 keeps the new content as KEPT_NAME; one
+    // with 1177 moves the earlier file to BACKUP_NAME, and back unless
+    // bMoveBackFails.
     static constexpr const char* MISSING_FOLDER = "X:\\missing\\";
     static constexpr uint32_t PATH_NOT_FOUND_CODE = 3;
     uint32_t lOpenFailure = 0;
     uint32_t lFileWriteFailure = 0;
     uint32_t lCloseFailure = 0;
+    static constexpr uint32_t UNABLE_TO_MOVE_REPLACEMENT = 1176;
+    static constexpr uint32_t UNABLE_TO_MOVE_REPLACEMENT_2 = 1177;
+    static constexpr const char* KEPT_NAME = "~new.tmp";
+    static constexpr const char* BACKUP_NAME = "~earlier.bak";
+    bool bMoveBackFails = false;
     std::string strOutputPath;     // "" when none is open
     std::string strOutputPending;  // what was written to it so far
     std::vector<std::string> outputCloses;  // "kept" or "removed", one per close
-    uint32_t OpenOutputFile(const char16_t* pwszPath) override;
-    uint32_t CloseOutputFile(bool bKeep) override;
+    OutputFileResult OpenOutputFile(const char16_t* pwszPath) override;
+    OutputFileResult CloseOutputFile(bool bKeep) override;
     bool IsFolder(const char16_t* pwszPath) override { return folders.count(Utf8Path(pwszPath)) != 0; }
 
     std::vector<RecordedEvent> events;  // in the order recorded

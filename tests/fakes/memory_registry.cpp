@@ -278,6 +278,19 @@ bool Cp932LeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+std::size_t Cp932CharacterBytes(const char* psz)
+{
+    if (!Cp932LeadByte(static_cast<unsigned char>(psz[0])))
+        return 1;
+    const auto bTrail = static_cast<unsigned char>(psz[1]);
+    return (bTrail >= 0x40 && bTrail <= 0x7E) || (bTrail >= 0x80 && bTrail <= 0xFC) ? 2 : 0;
+}
+
+std::size_t SingleByteCharacterBytes(const char*)
+{
+    return 1;
+}
+
 std::vector<unsigned char> Utf16Bytes(const std::u16string& wstrText)
 {
     std::vector<unsigned char> abHeld;

@@ -1,6 +1,7 @@
 #ifndef VTNETCFG_TESTS_FAKES_MEMORY_REGISTRY_H
 #define VTNETCFG_TESTS_FAKES_MEMORY_REGISTRY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -140,6 +141,11 @@ std::vector<unsigned char> Utf16Bytes(const std::u16string& wstrText);
 
 // The lead bytes of code page 932 (Shift JIS): 0x81 to 0x9F and 0xE0 to 0xFC.
 bool Cp932LeadByte(unsigned char b);
+// Its characters: a lead byte and a trail byte, 0x40 to 0x7E or 0x80 to
+// 0xFC, are one; a lead byte before any other byte is none.
+std::size_t Cp932CharacterBytes(const char* psz);
+// The characters of a single-byte code page: one byte each.
+std::size_t SingleByteCharacterBytes(const char* psz);
 // "Bind" data whose first entry names the adapter, as the driver writes it.
 std::vector<unsigned char> BindData(char cAdapter);
 // "Bind" data of one entry per adapter, in the order given.

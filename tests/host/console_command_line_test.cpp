@@ -142,6 +142,7 @@ struct FileCase {
 
 const FileCase FILE_ARGUMENTS[] = {
     {"UncPath", {"test", "\\\\fileserver\\netlogon\\vtr41net.json"}, "\\\\fileserver\\netlogon\\vtr41net.json", ""},
+    {"UncPathWithSlashes", {"test", "\\\\fileserver/netlogon/vtr41net.json"}, "\\\\fileserver/netlogon/vtr41net.json", ""},
     {"LongPath", {"apply", "\\\\?\\C:\\State\\vtr41net.json"}, "\\\\?\\C:\\State\\vtr41net.json", ""},
     {"LongUncPath", {"test", "\\\\?\\UNC\\fileserver\\netlogon\\vtr41net.json"},
      "\\\\?\\UNC\\fileserver\\netlogon\\vtr41net.json", ""},

@@ -683,6 +683,11 @@ const CaptureCase CAPTURES[] = {
      R"({"adapter":"2","BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,"AdapterNodeName":"NODE-0123456789A"})",
      "vtnetctl: warning: adapter 2: MTUSize is left out, since it cannot be given as stored: not a number type\r\n",
      EXIT_CHECK_FAILED, std::nullopt},
+    {"NameAsBinary", "AdapterNodeName", MemoryRegistry::Value{VALUE_TYPE_BINARY, Bytes(std::string("NODE-0123456789A\0", 17))},
+     R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128})",
+     "vtnetctl: warning: adapter 2: AdapterNodeName is left out, since it cannot be given as stored: not a string "
+     "type\r\n",
+     EXIT_CHECK_FAILED, std::nullopt},
     {"NumberAsBinary", "BufferCount", MemoryRegistry::Value{VALUE_TYPE_BINARY, {64, 0, 0, 0}},
      R"({"adapter":"2","MTUSize":1500,"BufferCount":64,"BufferSize":2048,"HeaderSplitSize":128,)"
      R"("AdapterNodeName":"NODE-0123456789A"})",

@@ -2,6 +2,7 @@
 // whole or not at all, and paths taken in UTF-16, whatever the code page.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,63 @@ TEST_P(OutFailureTest, LeavesAnEarlierFileUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Console, OutFailureTest, ::testing::ValuesIn(OUT_FAILURES),
+                         [](const auto& info) { return std::string(info.param.pszName); });
+
+struct OutLeftCase {
+    const char* pszName;
+    uint32_t FakeConsolePlatform::*plFailure;  // the step made to fail
+    uint32_t lCode;                            // with this code
+    bool bEarlier;                             // whether state.json was there before
+    bool bMoveBackFails;
+    const char* pszError;
+    std::map<std::string, std::string> files;  // afterwards; "new" for the document
+};
+
+const OutLeftCase OUT_LEFTS[] = {
+    {"CreateWithoutEarlierFile", &FakeConsolePlatform::lOpenFailure, 5, false, false,
+     "vtnetctl: cannot write state.json: error 5: message 5.\r\n", {}},
+    {"MoveWithoutEarlierFile", &FakeConsolePlatform::lCloseFailure, 32, false, false,
+     "vtnetctl: cannot write state.json: error 32: message 32.\r\n", {}},
+    {"ReplacementNotMoved", &FakeConsolePlatform::lCloseFailure, 1176, true, false,
+     "vtnetctl: cannot write state.json: error 1176: message 1176. (no earlier file of that name was changed)\r\n"
+     "vtnetctl: the new content is kept as ~new.tmp in the same folder\r\n",
+     {{"state.json", "earlier"}, {"~new.tmp", "new"}}},
+    {"EarlierMovedBack", &FakeConsolePlatform::lCloseFailure, 1177, true, false,
+     "vtnetctl: cannot write state.json: error 1177: message 1177. (no earlier file of that name was changed)\r\n",
+     {{"state.json", "earlier"}}},
+    {"EarlierNotMovedBack", &FakeConsolePlatform::lCloseFailure, 1177, true, true,
+     "vtnetctl: cannot write state.json: error 1177: message 1177.\r\n"
+     "vtnetctl: the earlier file is now ~earlier.bak in the same folder: the system moved it away and it could not "
+     "be moved back\r\n",
+     {{"~earlier.bak", "earlier"}}},
+};
+
+class OutLeftTest : public ::testing::TestWithParam<OutLeftCase> {};
+
+// The message says what a failure left: that no earlier file was changed
+// only where there was one and it is as it was, and where a replace the
+// system began and could not finish left a file, which one.
+TEST_P(OutLeftTest, SaysWhatTheFailureLeft)
+{
+    const OutLeftCase& c = GetParam();
+    FakeConsolePlatform platform;
+    StoreSampleAdapter(platform.registry, '1');
+    const std::string strDocument = RunTool(platform, {"capture", "-1"}).strOut;
+    if (c.bEarlier)
+        platform.files["state.json"] = "earlier";
+    platform.*c.plFailure = c.lCode;
+    platform.bMoveBackFails = c.bMoveBackFails;
+    const ToolRun run = RunTool(platform, {"capture", "-1", "--out", "state.json"});
+    EXPECT_EQ(run.nExit, EXIT_OTHER_FAILURE);
+    EXPECT_EQ(run.strErr, c.pszError);
+    std::map<std::string, std::string> expected = c.files;
+    for (auto& [strName, strContent] : expected)
+        if (strContent == "new")
+            strContent = strDocument;
+    EXPECT_EQ(platform.files, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Console, OutLeftTest, ::testing::ValuesIn(OUT_LEFTS),
                          [](const auto& info) { return std::string(info.param.pszName); });
 
 // A folder is never the file to write: exit 2, as a folder as FILE is, before

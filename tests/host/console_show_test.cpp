@@ -320,6 +320,76 @@ TEST(ConsoleText, ANameIsQuotedWithItsQuotesBackslashesAndControlsEscaped)
     EXPECT_NE(run.strOut.find("\"\\\"A\\\\B\\x01\\x09\\x7F\x83\x5c" "CDEFGHI\""), std::string::npos) << run.strOut;
 }
 
+// A name held as bytes is no string: export gives it as its type and bytes,
+// which reg import stores as they were, and show says how it is held.
+TEST_F(ConsoleShowTest, ANameHeldAsBinaryIsGivenAsHeld)
+{
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetValue(ParametersPath('1'), "AdapterNodeName", VALUE_TYPE_BINARY,
+                               {'N', 'O', 'D', 'E', '-', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 0});
+    const ToolRun exported = Run({"export", "-1"});
+    ASSERT_EQ(exported.nExit, EXIT_OK) << exported.strErr;
+    EXPECT_NE(exported.strOut.find("\r\n\"AdapterNodeName\"=hex(3):4e,4f,44,45,2d,30,31,32,33,34,35,36,37,38,39,41,00\r\n"),
+              std::string::npos)
+        << exported.strOut;
+    const ToolRun shown = Run({"show", "-1"});
+    EXPECT_NE(shown.strOut.find("! AdapterNodeName: stored as REG_BINARY, not a string type\r\n"), std::string::npos)
+        << shown.strOut;
+}
+
+// Under a double-byte code page a lead byte makes one character only with a
+// trail byte: before any other byte, or at the end, it is a byte of its own,
+// which text for people names as \xHH, and a quote after it is escaped.
+TEST(ConsoleText, ALeadByteWithoutItsTrailByteIsNoCharacter)
+{
+    const struct {
+        LeadByteTest isLeadByte;
+        const char* pszStored;
+        const char* pszShown;
+    } cases[] = {
+        {Cp932LeadByte, "NODE-0123\x81\"ABCDE", "\"NODE-0123\\x81\\\"ABCDE\""},
+        {Cp932LeadByte, "NODE-0123\x81\\ABCDE", "\"NODE-0123\x81\\ABCDE\""},
+        {Cp932LeadByte, "NODE-0123ABCDE\x81", "\"NODE-0123ABCDE\\x81\""},
+        {Cp932LeadByte, "NODE-0123\x81\x1f", "\"NODE-0123\\x81\\x1F\""},
+        {NoLeadByte, "NODE-0123\x81\"ABCDE", "\"NODE-0123\x81\\\"ABCDE\""},
+    };
+    for (const auto& c : cases) {
+        FakeConsolePlatform platform;
+        platform.registry.isLeadByte = c.isLeadByte;
+        StoreSampleAdapter(platform.registry, '1');
+        const std::string strStored = c.pszStored;
+        std::vector<unsigned char> abName(strStored.begin(), strStored.end());
+        abName.push_back(0);
+        platform.registry.SetValue(ParametersPath('1'), "AdapterNodeName", VALUE_TYPE_BINARY, abName);
+        const ToolRun run = RunTool(platform, {"show", "-1"});
+        ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+        EXPECT_NE(run.strOut.find(std::string("AdapterNodeName  ") + c.pszShown + " !"), std::string::npos)
+            << c.pszShown << "\n" << run.strOut;
+    }
+}
+
+// A name read as text whose bytes hold a lead byte without its trail byte
+// has no text form that an importer reads back: export refuses it.
+TEST(ConsoleCodePage, ExportRefusesANameOfAByteThatIsNoCharacter)
+{
+    FakeConsolePlatform platform;
+    platform.registry.isLeadByte = Cp932LeadByte;
+    platform.lAnsiCodePage = 932;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "NODE-0123\x81\"ABCDE");
+    const ToolRun refused = RunTool(platform, {"export", "-1"});
+    EXPECT_EQ(refused.nExit, EXIT_OTHER_FAILURE);
+    EXPECT_EQ(refused.strOut, "");
+    EXPECT_EQ(refused.strErr, "vtnetctl: the node name holds the byte 0x81, which is no character of the ANSI code "
+                              "page (932), and which a registry file cannot carry\r\n");
+    platform.registry.isLeadByte = NoLeadByte;
+    platform.lAnsiCodePage = FakeConsolePlatform::LATIN_1_CODE_PAGE;
+    const ToolRun exported = RunTool(platform, {"export", "-1"});
+    EXPECT_EQ(exported.nExit, EXIT_OK) << exported.strErr;
+    EXPECT_NE(exported.strOut.find("\"AdapterNodeName\"=\"NODE-0123\x81\\\"ABCDE\""), std::string::npos)
+        << exported.strOut;
+}
+
 TEST_F(ConsoleShowTest, ExportRefusesASetThatFailsTheChecks)
 {
     const ToolRun run = Run({"export", "-2"});

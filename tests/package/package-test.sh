@@ -1,7 +1,9 @@
 #!/bin/sh
-# The installer packages, end to end. Builds a release signed with a
-# throwaway certificate and an unsigned one of a higher version, checks the
-# packages' tables (msiinfo) and every signature (osslsigncode), builds the
+# The installer packages, end to end. Builds a release signed from a key
+# made on a throwaway SoftHSM2 token, with timestamps from an authority of its
+# own on 127.0.0.1, and an unsigned one of a higher version, checks the
+# packages' tables (msiinfo) and every signature and timestamp (osslsigncode),
+# signs copies the other ways the docs show (scripts/sign.sh), builds the
 # release of two clones of the tested tree and compares them byte for byte,
 # checks a signed release against a rebuild with scripts/verify-release.sh as
 # docs/building.md shows it, then lets
@@ -38,7 +40,9 @@ $3"
 
 work=$(mktemp -d /tmp/vtnetcfg-package.XXXXXX)
 own_session=0
+tsa_pid=
 finish() {
+    if [ -n "$tsa_pid" ]; then kill "$tsa_pid" 2>/dev/null || true; fi
     rm -rf "$work"
     if [ "$own_session" = 1 ]; then wine_session_end; fi
 }
@@ -155,13 +159,35 @@ ALLUSERS=1"
             "$packed_folder/vtnetctl.dsc.resource.json" -- "$packed_folder/vtnetctl.exe")"
 }
 
-verifies() {  # FILE: whether its signature holds, with the test certificate as the root
-    osslsigncode verify -CAfile "$work/cert.pem" -in "$1" >"$work/verify.log" 2>&1
+verifies() {  # FILE [-time T]: whether its signature holds, the test certificates as the roots
+    signed_file=$1
+    shift
+    osslsigncode verify -CAfile "$work/roots.pem" -TSA-CAfile "$work/tsa-root.pem" "$@" \
+        -in "$signed_file" >"$work/verify.log" 2>&1
+}
+# A day and a half after signing, the signing certificates (one day) have
+# expired, the timestamp authority's (30 days) has not.
+after_expiry=$(( $(date +%s) + 36 * 3600 ))
+# A timestamped signature holds, its timestamp verified from the authority's
+# root, and still holds once the certificate has expired; one without a
+# timestamp holds only until then.
+check_signature() {  # FILE timestamped|untimestamped
+    verifies "$1" || { cat "$work/verify.log" >&2; fail "$1: signature not accepted"; }
+    grep -qx 'Signature verification: ok' "$work/verify.log" || fail "$1: no verified signature"
+    if [ "$2" = timestamped ]; then
+        grep -qx 'Timestamp Server Signature verification: ok' "$work/verify.log" ||
+            { cat "$work/verify.log" >&2; fail "$1: no verified timestamp"; }
+        verifies "$1" -time "$after_expiry" ||
+            { cat "$work/verify.log" >&2; fail "$1: its signature ends with the certificate"; }
+    else
+        grep -qx 'Timestamp is not available' "$work/verify.log" || fail "$1: a timestamp after all"
+        ! verifies "$1" -time "$after_expiry" || fail "$1: verifies after the certificate expired"
+    fi
 }
 check_signatures() {  # MSI signed|unsigned: the package and the exes packed in it
     for file in "$1" "$(packed_exe "$1" vtnetcfg.exe)" "$(packed_exe "$1" vtnetctl.exe)"; do
         if [ "$2" = signed ]; then
-            verifies "$file" || { cat "$work/verify.log" >&2; fail "$file: signature not accepted"; }
+            check_signature "$file" timestamped
         elif verifies "$file"; then
             fail "$file: unsigned, yet its signature verifies"
         fi
@@ -183,16 +209,20 @@ check_signed_exe() {  # MSI PRESET
         --gtest_brief=1 || fail "resources of the signed $exe"
 }
 
-echo "== packages: version $version signed, version $higher unsigned"
-openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=vtnetcfg package test" \
-    -addext extendedKeyUsage=codeSigning -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-printf 'throwaway\n' >"$work/password"
-openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -passout "file:$work/password" \
-    -out "$work/cert.p12"
+. tests/package/signing-keys.sh
+signing_token "vtnetcfg test" 01
+token="pkcs11:token=vtnetcfg%20test;id=%01"
+cp "$work/token.pem" "$work/token-cert.pem"
+signing_file
+timestamp_authority
+
+echo "== packages: version $version signed from a token and timestamped, version $higher unsigned"
 rm -f "$release"/*.msi
-./scripts/release.sh --out "$release" --cert "$work/cert.p12" --password-file "$work/password" \
+./scripts/release.sh --out "$release" --pkcs11-module "$softhsm_module" --key "$token;type=private" \
+    --cert "$token;type=cert" --password-file "$work/pin" --timestamp "$tsa_url" \
     >"$work/signed.log" 2>&1 || { cat "$work/signed.log" >&2; fail "the signed release"; }
 ! grep -q UNSIGNED "$work/signed.log" || fail "the signed release says it is unsigned"
+! grep -q WARNING "$work/signed.log" || { cat "$work/signed.log" >&2; fail "the signed release warns"; }
 ./scripts/release.sh --out "$release" --version "$higher" \
     >"$work/unsigned.log" 2>&1 || { cat "$work/unsigned.log" >&2; fail "the unsigned release"; }
 grep -q '^UNSIGNED: ' "$work/unsigned.log" || fail "the unsigned release does not say so"
@@ -224,6 +254,70 @@ check_signatures "$msi_x86" signed
 check_signatures "$higher_x64" unsigned
 check_signed_exe "$msi_x64" win64
 check_signed_exe "$msi_x86" win32
+
+# Signs copies of the unsigned exe and package with scripts/sign.sh, run in a
+# folder of its own that holds the files the docs' examples name, and checks
+# their signatures; a signing without a timestamp warns that it will not
+# outlast the certificate.
+sign_copies() {  # NAME timestamped|untimestamped OPTION...
+    folder=$work/$1 expected=$2 msi_name=$(basename "$higher_x64")
+    shift 2
+    mkdir "$folder"
+    cp "$higher_x64" "$(packed_exe "$higher_x64" vtnetctl.exe)" "$folder/"
+    cp "$work/cert.p12" "$folder/signing.p12"
+    cp "$work/password" "$folder/signing.pass"
+    cp "$work/pin" "$folder/token.pin"
+    (cd "$folder" && "$OLDPWD/scripts/sign.sh" --name "$product" "$@" "$msi_name" vtnetctl.exe) \
+        >"$work/sign.log" 2>&1 || { cat "$work/sign.log" >&2; fail "$folder: sign.sh"; }
+    if [ "$expected" = timestamped ]; then
+        ! grep -q WARNING "$work/sign.log" || fail "$folder: warns though timestamped"
+    else
+        grep -q '^WARNING: .*stop verifying when the certificate expires' "$work/sign.log" ||
+            fail "$folder: no warning that the signatures end with the certificate"
+    fi
+    for signed in "$folder/$msi_name" "$folder/vtnetctl.exe"; do
+        check_signature "$signed" "$expected"
+    done
+}
+# The signing options of docs/building.md's release line after <!-- MARKER -->,
+# as written but for the timestamp authority's address and the module, this
+# machine's: for the YubiKey, SoftHSM2's in place of Yubico's, with a token of
+# the YubiKey's name, its key and certificate where slot 9c's are.
+sign_as_documented() {  # NAME MARKER
+    copies=$1
+    awk -v marker="<!-- $2 -->" '$0 == marker { found = 1; next }
+        found && /^\.\/scripts\/release\.sh / { line = 1 }
+        line { text = text " " $0; if (!/\\$/) exit } END { print text }' docs/building.md |
+        sed 's/\\//g; s/^ *\.\/scripts\/release\.sh//' >"$work/options"
+    [ -n "$(tr -d ' ' <"$work/options")" ] ||
+        fail "docs/building.md has no release line after <!-- $2 -->"
+    eval "set -- $(cat "$work/options")"
+    previous=
+    for option do
+        shift
+        case $previous in
+            --timestamp) set -- "$@" "$tsa_url" ;;
+            --pkcs11-module) set -- "$@" "$softhsm_module" ;;
+            *) set -- "$@" "$option" ;;
+        esac
+        previous=$option
+    done
+    sign_copies "$copies" timestamped "$@"
+}
+
+echo "== the other signing routes"
+signing_token "YubiKey PIV #12345678" 02
+sign_as_documented docs-pkcs12 "signing with a PKCS#12 file"
+sign_as_documented docs-token "signing with a token"
+sign_copies token-key-certificate-file untimestamped --pkcs11-module "$softhsm_module" \
+    --key "$token;type=private" --cert "$work/token-cert.pem" --password-file "$work/pin"
+# A timestamp authority that does not answer (nothing listens on port 1)
+# fails the signing and leaves the file as it was: never signed without.
+cp "$higher_x64" "$work/untimestamped.msi"
+! ./scripts/sign.sh --name "$product" --cert "$work/cert.p12" --password-file "$work/password" \
+    --timestamp http://127.0.0.1:1/ "$work/untimestamped.msi" >"$work/sign.log" 2>&1 ||
+    fail "signed though the timestamp authority did not answer"
+cmp -s "$higher_x64" "$work/untimestamped.msi" || fail "a failed timestamp changed the package"
 
 # ---------------------------------------------------------------------------
 # The same commit, the same bytes: two clones of what is tested, in folders
@@ -297,11 +391,13 @@ zero_log=$( (cd "$clone_a" && SOURCE_DATE_EPOCH=0 ./scripts/release.sh --out "$w
 echo "$zero_log" | grep -q 'no time for the release' || fail "the release at time 0 says: $zero_log"
 
 echo "== a signed release verified against a rebuild"
-# Released a day after its commit, SOURCE_DATE_EPOCH says so, and the source
-# record carries that time to the rebuild.
+# Signed as the release above, from the token and timestamped; released a day
+# after its commit, SOURCE_DATE_EPOCH says so, and the source record carries
+# that time to the rebuild.
 release_time=$((commit_time + 86400))
 (cd "$clone_a" && SOURCE_DATE_EPOCH=$release_time ./scripts/release.sh --out "$work/signed-release" \
-    --cert "$work/cert.p12" --password-file "$work/password") >"$work/signed-release.log" 2>&1 ||
+    --pkcs11-module "$softhsm_module" --key "$token;type=private" --cert "$token;type=cert" \
+    --password-file "$work/pin" --timestamp "$tsa_url") >"$work/signed-release.log" 2>&1 ||
     { cat "$work/signed-release.log" >&2; fail "the signed release in $clone_a"; }
 expect_release_time "$work/signed-release" "$release_time"
 publish() {  # RELEASE_DIR FOLDER: the release's files as published, without its work folders
@@ -343,7 +439,7 @@ printf '\314' | dd of="$tampered/vtnetctl.exe" bs=1 seek=1024 conv=notrunc 2>/de
 SOURCE_DATE_EPOCH=$release_time ./package/build-msi.sh x64 "$version" "$product" Vantrel "$tampered" \
     "$review/release/vtnetcfg-$version-x64.msi"
 ./scripts/sign.sh --name "$product" --cert "$work/cert.p12" --password-file "$work/password" \
-    "$review/release/vtnetcfg-$version-x64.msi" >/dev/null
+    --timestamp "$tsa_url" "$review/release/vtnetcfg-$version-x64.msi" >/dev/null
 ! verify "$work/tampered.log" || { cat "$work/tampered.log" >&2; fail "a changed exe verifies"; }
 expect "what verify-release finds changed" "$(grep -v -e ': as rebuilt, ' -e '^rebuilding ' "$work/tampered.log")" \
     "README.txt: not made by the build, not checked
