@@ -17,10 +17,13 @@ missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
-# The DSC tests' JSON Schema validator, from the npm registry as the
-# package-lock pins it; a test dependency only.
+# The DSC tests' JSON Schema validator and the package test's CycloneDX
+# library, from the npm registry as their package-locks pin them; test
+# dependencies only.
 install_test_modules() {
     [ -d tests/dsc/node_modules/ajv ] || npm ci --prefix tests/dsc --no-audit --no-fund >/dev/null
+    [ -d tests/package/node_modules/@cyclonedx/cyclonedx-library ] ||
+        npm ci --prefix tests/package --no-audit --no-fund >/dev/null
 }
 [ -z "$missing" ] && { install_test_modules; exit 0; }
 

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Builds a release: both architectures, and for each its installer package,
-# vtnetcfg-<version>-x64.msi or -x86.msi under build/release/. Given a key,
-# it signs the exes before they are packed and then the packages; without one
-# it says so, and everything stays unsigned.
+# vtnetcfg-<version>-x64.msi or -x86.msi under build/release/, with its bill
+# of materials beside it (vtnetcfg-<version>-x64.cdx.json, CycloneDX) and
+# the third-party notices packed beside the exes. Given a key, it signs the
+# exes before they are packed and then the packages; without one it says so,
+# and everything stays unsigned.
 # Usage: scripts/release.sh [--out DIR] [--version X.Y.Z] [SIGNING OPTIONS]
 #   SIGNING OPTIONS: --cert FILE.p12 [--password-file FILE] [--timestamp URL]
 #     or --pkcs11-module MODULE.so --key pkcs11:URI --cert FILE|pkcs11:URI
@@ -109,19 +111,24 @@ for preset in win64 win32; do
     cp "$build/ui/vtnetcfg.exe" "$build/console/vtnetctl.exe" "$build/console/vtnetctl.dsc.resource.json" \
         "$build/console/vtnetctl.adapter-list.dsc.resource.json" \
         "$build/console/vtnetctl.desired-state.schema.json" "$stage/"
+    ./package/third_party_notices.py "$product_name" "$version" "$stage" "$build" "$stage/THIRD-PARTY-NOTICES.txt"
     [ $# = 0 ] ||
         ./scripts/sign.sh "$@" --name "$product_name" "$stage/vtnetcfg.exe" "$stage/vtnetctl.exe"
 
     package=$out/vtnetcfg-$version-$arch.msi
     ./package/build-msi.sh "$arch" "$version" "$product_name" "$manufacturer" "$stage" "$package"
     [ $# = 0 ] || ./scripts/sign.sh "$@" --name "$product_name" "$package"
+    # Of the files as packed, the exes signed.
+    ./package/bill_of_materials.py "$arch" "$version" "$product_name" "$manufacturer" vtnetcfg \
+        "$stage" "$build" "${package%.msi}.cdx.json"
     packages="$packages $package"
 done
 write_source_record "$out/vtnetcfg-$version-source.txt" "$version"
 
-for package in $packages "$out/vtnetcfg-$version-source.txt"; do
-    echo "made $package"
+for package in $packages; do
+    echo "made $package and ${package%.msi}.cdx.json"
 done
+echo "made $out/vtnetcfg-$version-source.txt"
 if [ $# = 0 ]; then
     echo "UNSIGNED: no key given (--cert FILE.p12, or a token's --key pkcs11:URI):" \
         "neither the packages nor the exes in them are signed" >&2

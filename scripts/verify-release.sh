@@ -9,7 +9,8 @@
 # Authenticode digest, which covers everything but the signature. A package
 # is compared with what the commit's packer makes of the files in it, once
 # those are shown to be the rebuild's, for the released exes are signed
-# before they are packed and the rebuild's are not.
+# before they are packed and the rebuild's are not; its bill of materials,
+# which hashes the files as packed, with the commit's bill of those files.
 # Prints one line a file and exits 1 when any file differs; a released file
 # that the build does not make, and one that it makes but DIR lacks, are
 # named as not checked.
@@ -104,6 +105,18 @@ EOF
         "$(msi_property "$3" ProductName)" "$(msi_property "$3" Manufacturer)" "$stage" \
         "$work/repacked.msi" >/dev/null
     compare "$1" "$2" "$work/repacked.msi"
+    # Its bill of materials hashes the files as packed, the exes signed when
+    # the release is: it is compared with the commit's bill of those files.
+    bill=${1%.msi}.cdx.json
+    [ -f "$release/$bill" ] || return 0
+    case ${arch##*-} in
+        x64) preset=win64 ;;
+        x86) preset=win32 ;;
+    esac
+    "$work/source/package/bill_of_materials.py" "${arch##*-}" "$version" "$(msi_property "$3" ProductName)" \
+        "$(msi_property "$3" Manufacturer)" vtnetcfg "$stage" "$work/rebuild/work-$version/$preset" \
+        "$work/rebill.cdx.json"
+    compare "$bill" "$release/$bill" "$work/rebill.cdx.json"
 }
 
 # What was released is checked; what the rebuild makes beyond it is named.
@@ -113,6 +126,9 @@ for released in "$release"/*; do
     rebuilt=$work/rebuild/$name
     case $name in
         *-source.txt) continue ;;
+        *.cdx.json)
+            [ -f "$release/${name%.cdx.json}.msi" ] || echo "$name: its package is not in $release, not checked"
+            continue ;;
     esac
     [ -f "$released" ] || continue
     if [ ! -f "$rebuilt" ]; then

@@ -2,11 +2,12 @@
 # The installer packages, end to end. Builds a release signed from a key
 # made on a throwaway SoftHSM2 token, with timestamps from an authority of its
 # own on 127.0.0.1, and an unsigned one of a higher version, checks the
-# packages' tables (msiinfo) and every signature and timestamp (osslsigncode),
-# signs copies the other ways the docs show (scripts/sign.sh), builds the
-# release of two clones of the tested tree and compares them byte for byte,
-# checks a signed release against a rebuild with scripts/verify-release.sh as
-# docs/building.md shows it, then lets
+# packages' tables (msiinfo), every signature and timestamp (osslsigncode) and
+# each bill of materials (CycloneDX's validator, and its hashes against the
+# files packed), signs copies the other ways the docs show (scripts/sign.sh),
+# builds the release of two clones of the tested tree and compares them byte
+# for byte, checks a signed release against a rebuild with
+# scripts/verify-release.sh as docs/building.md shows it, then lets
 # Wine's own msiexec install the x64 package, runs what it installed,
 # upgrades it, refuses the older package over the newer one and removes it,
 # and installs and removes the x86 package. The driver's keys (the demo
@@ -49,6 +50,9 @@ finish() {
 trap finish EXIT
 
 ./scripts/install-deps.sh
+# How the bills find the third-party components, on small builds of their own.
+python3 tests/package/third_party_test.py 2>"$work/third-party.log" ||
+    { cat "$work/third-party.log" >&2; fail "finding the third-party components"; }
 for preset in win64 win32; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" --target resource_tests vtnetcfg_e2e -j "$(nproc)" >/dev/null
@@ -128,6 +132,7 @@ ALLUSERS=1"
         Dialog INSTALLDIR "$component_bits" vtnetcfg.exe)"
     expect "$msi files" "$(msi_rows "$msi" File 1-3)" "$(rows \
         vtnetcfg.exe Dialog vtnetcfg.exe -- vtnetctl.exe Console vtnetctl.exe -- \
+        THIRD_PARTY_NOTICES.txt Dialog THIRD-PARTY-NOTICES.txt -- \
         vtnetctl.dsc.resource.json Console vtnetctl.dsc.resource.json -- \
         vtnetctl.adapter_list.dsc.resource.json Console vtnetctl.adapter-list.dsc.resource.json -- \
         vtnetctl.desired_state.schema.json Console vtnetctl.desired-state.schema.json | sort)"
@@ -154,9 +159,13 @@ ALLUSERS=1"
         "$upgrade_code" "$package_version" "" 2 WIX_DOWNGRADE_DETECTED)"
     msiextract -C "$(packed "$msi")" "$msi" >/dev/null
     expect "$msi packed files" "$(find "$(packed "$msi")" -type f -printf '%P\n' | sort)" \
-        "$(rows "$packed_folder/vtnetcfg.exe" -- "$packed_folder/vtnetctl.adapter-list.dsc.resource.json" -- \
+        "$(rows "$packed_folder/THIRD-PARTY-NOTICES.txt" -- "$packed_folder/vtnetcfg.exe" -- \
+            "$packed_folder/vtnetctl.adapter-list.dsc.resource.json" -- \
             "$packed_folder/vtnetctl.desired-state.schema.json" -- \
             "$packed_folder/vtnetctl.dsc.resource.json" -- "$packed_folder/vtnetctl.exe")"
+    # The bill beside the package names these files, their bytes as packed.
+    tests/package/check_bill.py "${msi%.msi}.cdx.json" "$(packed "$msi")/$packed_folder" ||
+        fail "the bill of materials of $msi"
 }
 
 verifies() {  # FILE [-time T]: whether its signature holds, the test certificates as the roots
@@ -217,7 +226,7 @@ signing_file
 timestamp_authority
 
 echo "== packages: version $version signed from a token and timestamped, version $higher unsigned"
-rm -f "$release"/*.msi
+rm -f "$release"/*.msi "$release"/*.cdx.json
 ./scripts/release.sh --out "$release" --pkcs11-module "$softhsm_module" --key "$token;type=private" \
     --cert "$token;type=cert" --password-file "$work/pin" --timestamp "$tsa_url" \
     >"$work/signed.log" 2>&1 || { cat "$work/signed.log" >&2; fail "the signed release"; }
@@ -240,6 +249,9 @@ all_packages="$msi_x64 $msi_x86 $higher_x64 $release/vtnetcfg-$higher-x86.msi"
 distinct() {  # PROPERTY: how many values it has across the packages
     for msi in $all_packages; do msi_property "$msi" "$1"; done | sort -u | wc -l
 }
+echo "== bills of materials: CycloneDX's own validator"
+for msi in $all_packages; do echo "${msi%.msi}.cdx.json"; done | xargs node tests/package/validate-bill.mjs ||
+    fail "a bill of materials that CycloneDX rejects"
 expect "UpgradeCodes" "$(distinct UpgradeCode)" 1
 expect "ProductCodes" "$(distinct ProductCode)" 4
 # And a package code of its own for each version and architecture.
@@ -426,7 +438,8 @@ tail -n 1 "$work/verify.log" | grep -qx "the release is what commit $(git -C "$c
     fail "verify-release's verdict: $(tail -n 1 "$work/verify.log")"
 
 # One byte changed in the x64 vtnetctl.exe, packed and signed again as the
-# release script does it: that exe is named, and nothing else. The x86
+# release script does it: that exe is named, and the bill that does not
+# hash it, and nothing else. The x86
 # package left out and a file of the publisher's own added are named as not
 # checked.
 mv "$review/release" "$review/signed"
@@ -444,8 +457,10 @@ SOURCE_DATE_EPOCH=$release_time ./package/build-msi.sh x64 "$version" "$product"
 expect "what verify-release finds changed" "$(grep -v -e ': as rebuilt, ' -e '^rebuilding ' "$work/tampered.log")" \
     "README.txt: not made by the build, not checked
 vtnetcfg-$version-x64.msi: Vantrel/IP Configuration/vtnetctl.exe: DIFFERS from the rebuild
+vtnetcfg-$version-x64.cdx.json: DIFFERS from the rebuild
+vtnetcfg-$version-x86.cdx.json: its package is not in $review/release, not checked
 vtnetcfg-$version-x86.msi: made by the build, not in $review/release
-the release is NOT what commit $(git -C "$clone_a" rev-parse HEAD) builds: 1 difference(s)"
+the release is NOT what commit $(git -C "$clone_a" rev-parse HEAD) builds: 2 difference(s)"
 
 # A release of a tree with changes never committed cannot be rebuilt.
 rm -r "$review/release"
@@ -539,7 +554,8 @@ run_installed_package_test() {  # NAME VARIABLE=VALUE: one test of the e2e drive
 expect_installed() {  # MSI VERSION PROGRAM_FILES UNINSTALL_KEY
     dir_w="C:\\$3\\Vantrel\\IP Configuration"
     dir="$drive_c/$3/Vantrel/IP Configuration"
-    expect "installed files" "$(installed_files)" "$dir/vtnetcfg.exe
+    expect "installed files" "$(installed_files)" "$dir/THIRD-PARTY-NOTICES.txt
+$dir/vtnetcfg.exe
 $dir/vtnetctl.adapter-list.dsc.resource.json
 $dir/vtnetctl.desired-state.schema.json
 $dir/vtnetctl.dsc.resource.json
@@ -549,8 +565,8 @@ $dir/vtnetctl.exe"
         grep -q "\"version\": \"$2\"" "$dir/$manifest" ||
             fail "the installed $manifest does not carry version $2"
     done
-    # The desired-state file's schema lies beside the exe too, as packed.
-    for file in vtnetcfg.exe vtnetctl.exe vtnetctl.desired-state.schema.json; do
+    # The desired-state file's schema and the notices lie beside the exe too, as packed.
+    for file in vtnetcfg.exe vtnetctl.exe vtnetctl.desired-state.schema.json THIRD-PARTY-NOTICES.txt; do
         cmp "$dir/$file" "$(packed_exe "$1" "$file")" ||
             fail "the installed $file is not the packed one"
     done
