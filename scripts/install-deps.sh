@@ -10,7 +10,7 @@ PACKAGES="cmake g++ make googletest binutils
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 wine wine64 wine32:i386 fonts-wine xvfb xdotool x11-utils imagemagick python3
 clang-14 libclang-rt-14-dev valgrind gnuplot-nox
-msitools wixl osslsigncode openssl softhsm2 opensc libengine-pkcs11-openssl
+msitools wixl gcab gir1.2-libmsi-1.0 python3-gi osslsigncode openssl softhsm2 opensc libengine-pkcs11-openssl
 rapidjson-dev nodejs ansible-core"
 
 missing=""

@@ -15,6 +15,12 @@
 # the exes packed in DIR/work/<arch>) elsewhere than build/release; --version
 # builds another version than the project's, into a work folder of its own.
 # The package test uses both.
+# Two releases of one commit are the same bytes, wherever and whenever they
+# are built: every time in them is SOURCE_DATE_EPOCH where it is set, the
+# commit's time otherwise, and each build starts from an empty folder.
+# Beside the packages, vtnetcfg-<version>-source.txt names what they were
+# built from, for scripts/verify-release.sh: the commit, that time, the
+# version and the Debian packages of the tools that made them.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -41,7 +47,49 @@ header_text() {  # BUILD MACRO: the macro's string
     sed -n "s/^#define $2 \"\(.*\)\"\$/\1/p" "$1/generated/version.h"
 }
 
+# The release's one time, in seconds since 1970: never 0, which antivirus
+# heuristics take for a packer's, and within the PE time stamp's 32 bits.
+release_time() {
+    epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
+    case $epoch in
+        '' | 0* | *[!0-9]*) false ;;
+        *) [ "$epoch" -le 4294967295 ] ;;
+    esac || {
+        echo "$0: no time for the release: set SOURCE_DATE_EPOCH to a time after 1970," \
+            "in seconds, or build in a clone of the repository" >&2
+        exit 1
+    }
+    echo "$epoch"
+}
+
+# The tools whose versions decide the bytes of the exes and the packages.
+toolchain_packages="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
+g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 mingw-w64-x86-64-dev
+mingw-w64-i686-dev rapidjson-dev cmake wixl msitools libmsi0 libgcab-1.0-0"
+
+# The commit built, taken before the build adds files of its own: a tree
+# with changes never committed cannot be rebuilt from its commit.
+source_commit() {
+    commit=$(git rev-parse HEAD 2>/dev/null || echo none)
+    [ -z "$(git status --porcelain 2>/dev/null)" ] || commit="$commit modified"
+    echo "$commit"
+}
+
+write_source_record() {  # FILE VERSION
+    {
+        echo "commit $commit"
+        echo "source-date-epoch $SOURCE_DATE_EPOCH"
+        echo "version $2"
+        for package in $toolchain_packages; do
+            echo "package $package $(dpkg-query -W -f='${Version}' "$package")"
+        done
+    } >"$1"
+}
+
 ./scripts/install-deps.sh
+SOURCE_DATE_EPOCH=$(release_time)
+export SOURCE_DATE_EPOCH
+commit=$(source_commit)
 work=$out/work${version_override:+-$version_override}
 packages=""
 for preset in win64 win32; do
@@ -50,6 +98,7 @@ for preset in win64 win32; do
         win32) arch=x86 ;;
     esac
     build=$work/$preset
+    rm -rf "$build"
     cmake --preset "$preset" -B "$build" ${version_override:+-DVTNETCFG_VERSION=$version_override} >/dev/null
     cmake --build "$build" --target vtnetcfg vtnetctl -j "$(nproc)" >/dev/null
     version=$(header_text "$build" VTNETCFG_VERSION_TEXT)
@@ -74,10 +123,12 @@ for preset in win64 win32; do
         "$stage" "$build" "${package%.msi}.cdx.json"
     packages="$packages $package"
 done
+write_source_record "$out/vtnetcfg-$version-source.txt" "$version"
 
 for package in $packages; do
     echo "made $package and ${package%.msi}.cdx.json"
 done
+echo "made $out/vtnetcfg-$version-source.txt"
 if [ $# = 0 ]; then
     echo "UNSIGNED: no key given (--cert FILE.p12, or a token's --key pkcs11:URI):" \
         "neither the packages nor the exes in them are signed" >&2

@@ -5,7 +5,9 @@
 # packages' tables (msiinfo), every signature and timestamp (osslsigncode) and
 # each bill of materials (CycloneDX's validator, and its hashes against the
 # files packed), signs copies the other ways the docs show (scripts/sign.sh),
-# then lets
+# builds the release of two clones of the tested tree and compares them byte
+# for byte, checks a signed release against a rebuild with
+# scripts/verify-release.sh as docs/building.md shows it, then lets
 # Wine's own msiexec install the x64 package, runs what it installed,
 # upgrades it, refuses the older package over the newer one and removes it,
 # and installs and removes the x86 package. The driver's keys (the demo
@@ -252,6 +254,11 @@ for msi in $all_packages; do echo "${msi%.msi}.cdx.json"; done | xargs node test
     fail "a bill of materials that CycloneDX rejects"
 expect "UpgradeCodes" "$(distinct UpgradeCode)" 1
 expect "ProductCodes" "$(distinct ProductCode)" 4
+# And a package code of its own for each version and architecture.
+package_code() {  # MSI: its summary information's revision number
+    msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'
+}
+expect "package codes" "$(for msi in $all_packages; do package_code "$msi"; done | sort -u | wc -l)" 4
 
 echo "== signatures"
 check_signatures "$msi_x64" signed
@@ -323,6 +330,144 @@ cp "$higher_x64" "$work/untimestamped.msi"
     --timestamp http://127.0.0.1:1/ "$work/untimestamped.msi" >"$work/sign.log" 2>&1 ||
     fail "signed though the timestamp authority did not answer"
 cmp -s "$higher_x64" "$work/untimestamped.msi" || fail "a failed timestamp changed the package"
+
+# ---------------------------------------------------------------------------
+# The same commit, the same bytes: two clones of what is tested, in folders
+# of different names and depths, released one after the other in different
+# time zones; then a signed release checked against a rebuild, as
+# docs/building.md shows it.
+
+fresh_clone() {  # DIR: a clone of HEAD, with the working tree's changes committed on top
+    git clone -q --no-hardlinks "$PWD" "$1"
+    [ -n "$(git status --porcelain)" ] || return 0
+    git diff --binary HEAD | git -C "$1" apply --index
+    git ls-files -z -o --exclude-standard | xargs -0 -r cp --parents -t "$1"
+    git -C "$1" add -A
+    git -C "$1" -c user.name="package test" -c user.email=package-test@localhost commit -q -m "the tested tree"
+}
+release_files() {  # RELEASE_DIR: the packages, the source record and the exes, manifests and schema packed
+    (cd "$1" && find . -maxdepth 1 -type f && find work/x64 work/x86 -type f) | sort
+}
+pe_time() {  # EXE: its COFF header's TimeDateStamp
+    header=$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')
+    od -An -tu4 -j $((header + 8)) -N 4 "$1" | tr -d ' '
+}
+# The times of a release: the exes', the packages' summary information's and
+# their cabinets' files', which keep even seconds only (DOS time).
+expect_release_time() {  # RELEASE_DIR EPOCH
+    for exe in "$1"/work/x64/*.exe "$1"/work/x86/*.exe; do
+        expect "$exe's time stamp" "$(pe_time "$exe")" "$2"
+    done
+    summary_time=$(TZ=UTC date -d "@$2" '+%a %b %e %H:%M:%S %Y')
+    cabinet_time=$(TZ=UTC date -d "@$(($2 - $2 % 2))" '+%F %T')
+    for msi in "$1"/*.msi; do
+        expect "$msi's times" "$(TZ=UTC msiinfo suminfo "$msi" | sed -n 's/^\(Created\|Last saved\): //p')" \
+            "$summary_time
+$summary_time"
+        msiinfo extract "$msi" vtnetcfg.cab >"$work/release.cab"
+        expect "the times in $msi's cabinet" "$(TZ=UTC gcab -lv "$work/release.cab" | cut -d' ' -f3,4 | sort -u)" \
+            "$cabinet_time"
+    done
+}
+expect_no_build_path() {  # RELEASE_DIR PATH...: none of those paths in any shipped file
+    dir=$1
+    shift
+    release_files "$dir" | while read -r file; do
+        for path in "$@"; do
+            ! { strings -a "$dir/$file"; strings -a -el "$dir/$file"; } | grep -qF "$path" ||
+                fail "$dir/$file holds the build machine's path $path"
+        done
+    done
+}
+
+echo "== the same commit in two clones: the same bytes"
+clone_a=$work/release-machine/checkout
+clone_b=$work/security-team/review/vtnetcfg
+fresh_clone "$clone_a"
+git clone -q "$clone_a" "$clone_b"
+commit_time=$(git -C "$clone_a" log -1 --format=%ct)
+(cd "$clone_a" && TZ=UTC ./scripts/release.sh) >"$work/clone-a.log" 2>&1 ||
+    { cat "$work/clone-a.log" >&2; fail "the release in $clone_a"; }
+(cd "$clone_b" && TZ=Pacific/Kiritimati ./scripts/release.sh) >"$work/clone-b.log" 2>&1 ||
+    { cat "$work/clone-b.log" >&2; fail "the release in $clone_b"; }
+release_a=$clone_a/build/release release_b=$clone_b/build/release
+expect "the files of the two releases" "$(release_files "$release_a")" "$(release_files "$release_b")"
+release_files "$release_a" | while read -r file; do
+    cmp "$release_a/$file" "$release_b/$file" || fail "the two clones' $file differ"
+done
+expect_release_time "$release_a" "$commit_time"
+expect_no_build_path "$release_a" "$work" "$PWD"
+expect_no_build_path "$release_b" "$work" "$PWD"
+zero_log=$( (cd "$clone_a" && SOURCE_DATE_EPOCH=0 ./scripts/release.sh --out "$work/zero") 2>&1) &&
+    fail "a release at time 0 was made"
+echo "$zero_log" | grep -q 'no time for the release' || fail "the release at time 0 says: $zero_log"
+
+echo "== a signed release verified against a rebuild"
+# Signed as the release above, from the token and timestamped; released a day
+# after its commit, SOURCE_DATE_EPOCH says so, and the source record carries
+# that time to the rebuild.
+release_time=$((commit_time + 86400))
+(cd "$clone_a" && SOURCE_DATE_EPOCH=$release_time ./scripts/release.sh --out "$work/signed-release" \
+    --pkcs11-module "$softhsm_module" --key "$token;type=private" --cert "$token;type=cert" \
+    --password-file "$work/pin" --timestamp "$tsa_url") >"$work/signed-release.log" 2>&1 ||
+    { cat "$work/signed-release.log" >&2; fail "the signed release in $clone_a"; }
+expect_release_time "$work/signed-release" "$release_time"
+publish() {  # RELEASE_DIR FOLDER: the release's files as published, without its work folders
+    mkdir -p "$2"
+    find "$1" -maxdepth 1 -type f -exec cp {} "$2/" \;
+}
+review=$(dirname "$clone_b")
+publish "$work/signed-release" "$review/release"
+verify_block=$(sed -n '/^<!-- verify-release -->$/,/^```$/p' docs/building.md | sed '1,2d;$d')
+[ -n "$verify_block" ] || fail "docs/building.md shows no verify-release block"
+verify() {  # LOG: runs the docs' commands in the review folder
+    (cd "$review" && sh -eu -c "$verify_block") >"$1" 2>&1
+}
+verify "$work/verify.log" || { cat "$work/verify.log" >&2; fail "the signed release does not verify"; }
+expect "verify-release's lines but those of files as rebuilt" \
+    "$(grep -v -e '^rebuilding commit ' -e ': as rebuilt, ' -e '^the release is what commit ' "$work/verify.log")" ""
+for arch in x64 x86; do
+    for line in "vtnetcfg-$version-$arch.msi: as rebuilt, signed" \
+        "vtnetcfg-$version-$arch.msi: .*/vtnetcfg.exe: as rebuilt, signed" \
+        "vtnetcfg-$version-$arch.msi: .*/vtnetctl.exe: as rebuilt, signed" \
+        "vtnetcfg-$version-$arch.msi: .*/vtnetctl.dsc.resource.json: as rebuilt, byte for byte"; do
+        grep -qx "$line" "$work/verify.log" || { cat "$work/verify.log" >&2; fail "no line $line"; }
+    done
+done
+tail -n 1 "$work/verify.log" | grep -qx "the release is what commit $(git -C "$clone_a" rev-parse HEAD) builds" ||
+    fail "verify-release's verdict: $(tail -n 1 "$work/verify.log")"
+
+# One byte changed in the x64 vtnetctl.exe, packed and signed again as the
+# release script does it: that exe is named, and the bill that does not
+# hash it, and nothing else. The x86
+# package left out and a file of the publisher's own added are named as not
+# checked.
+mv "$review/release" "$review/signed"
+publish "$work/signed-release" "$review/release"
+rm "$review/release/vtnetcfg-$version-x86.msi"
+echo "Read me first." >"$review/release/README.txt"
+tampered=$work/tampered
+cp -r "$work/signed-release/work/x64" "$tampered"
+printf '\314' | dd of="$tampered/vtnetctl.exe" bs=1 seek=1024 conv=notrunc 2>/dev/null
+SOURCE_DATE_EPOCH=$release_time ./package/build-msi.sh x64 "$version" "$product" Vantrel "$tampered" \
+    "$review/release/vtnetcfg-$version-x64.msi"
+./scripts/sign.sh --name "$product" --cert "$work/cert.p12" --password-file "$work/password" \
+    --timestamp "$tsa_url" "$review/release/vtnetcfg-$version-x64.msi" >/dev/null
+! verify "$work/tampered.log" || { cat "$work/tampered.log" >&2; fail "a changed exe verifies"; }
+expect "what verify-release finds changed" "$(grep -v -e ': as rebuilt, ' -e '^rebuilding ' "$work/tampered.log")" \
+    "README.txt: not made by the build, not checked
+vtnetcfg-$version-x64.msi: Vantrel/IP Configuration/vtnetctl.exe: DIFFERS from the rebuild
+vtnetcfg-$version-x64.cdx.json: DIFFERS from the rebuild
+vtnetcfg-$version-x86.cdx.json: its package is not in $review/release, not checked
+vtnetcfg-$version-x86.msi: made by the build, not in $review/release
+the release is NOT what commit $(git -C "$clone_a" rev-parse HEAD) builds: 2 difference(s)"
+
+# A release of a tree with changes never committed cannot be rebuilt.
+rm -r "$review/release"
+mv "$review/signed" "$review/release"
+sed -i 's/^commit .*/& modified/' "$review/release/vtnetcfg-$version-source.txt"
+! verify "$work/modified.log" || fail "a release of changes never committed verifies"
+grep -q 'changes never committed' "$work/modified.log" || { cat "$work/modified.log" >&2; fail "modified release"; }
 
 # ---------------------------------------------------------------------------
 # Under Wine: install, upgrade, refuse, remove.
