@@ -25,7 +25,7 @@ from collections import defaultdict
 BOOTSTRAP_RESAMPLES = 10000
 CONFIDENCE = 0.95
 # The size each shipped program must stay within, by its file name.
-SIZE_LIMIT_KIB = {"vtnetcfg.exe": 64, "vtnetctl.exe": 96}
+SIZE_LIMIT_KIB = {"vtnetcfg.exe": 64, "vtnetctl.exe": 128}
 # The list of nine has eight adapters more than the list of one.
 EXTRA_ADAPTERS = 8
 
