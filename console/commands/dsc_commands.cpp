@@ -83,6 +83,11 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
         CloseStates(session, &states);
         return nExit;
     }
+    const int nBeginExit = mode == DscMode::Set ? BeginChanges(session) : EXIT_OK;
+    if (nBeginExit != EXIT_OK) {
+        CloseStates(session, &states);
+        return nBeginExit;
+    }
     const bool bWriteFailed = mode == DscMode::Set && ApplyAdapterStates(*session.pRegistry, &states) != states.nAdapters;
     CloseAdapterStates(*session.pRegistry, &states);
     const AdapterState& state = states.adapters[0];

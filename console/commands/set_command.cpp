@@ -92,8 +92,11 @@ int RunSetCommand(const CommandLine& line, CommandSession& session)
         BuildDesiredSet(RequestFromCommandLine(line), stored, &desired);
         if (MayBeWritten(desired)) {
             PlanChanges(stored, desired.set, &plan);
-            if (!line.bWhatIf)
-                ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+            if (!line.bWhatIf) {
+                nExit = BeginChanges(session);
+                if (nExit == EXIT_OK)
+                    ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+            }
         }
     }
     CloseOpenKey(registry, key.hKey);

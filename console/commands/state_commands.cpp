@@ -148,6 +148,11 @@ int EnforceDesiredStates(CommandSession& session, const CommandLine& line, const
         return ReportRefusedAdapter(session, line, states.adapters[nRefused],
                                     RequestForm::FileEntry, " Nothing was written on any adapter.");
     }
+    nExit = bWrites ? BeginChanges(session) : EXIT_OK;
+    if (nExit != EXIT_OK) {
+        CloseAdapterStates(registry, &states);
+        return nExit;
+    }
     const std::size_t nFailed = bWrites ? ApplyAdapterStates(registry, &states) : states.nAdapters;
     CloseAdapterStates(registry, &states);
     if (bWrites) {
