@@ -138,4 +138,13 @@ TEST(ConsoleInterrupt, OneDuringTheWritesLetsThemAndTheRecordEndAsTheyWould)
     }
 }
 
+TEST(ConsoleInterrupt, HelpNamesItsExitCode)
+{
+    FakeConsolePlatform platform;
+    const std::string strHelp = RunTool(platform, {"set", "--help"}).strOut;
+    EXPECT_NE(strHelp.find("\r\n  9  interrupted (Ctrl-C) before the first write; nothing was written\r\n"),
+              std::string::npos)
+        << strHelp;
+}
+
 }  // namespace
