@@ -31,8 +31,9 @@ silent_vtnetctl_failure() {
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+# A pipe, a file or a socket (as Node.js gives its children) is kept.
 kept_out=true
-[ -p /dev/stdout ] || [ -f /dev/stdout ] || kept_out=false
+[ ! -c /dev/stdout ] || kept_out=false
 for attempt in 1 2 3; do
     : >"$out"
     status=0

@@ -2008,6 +2008,23 @@ public:
     InterruptsTaken& operator=(const InterruptsTaken&) = delete;
 };
 
+// A set run on a thread of its own while an apply holds the lock.
+struct WaitingSet {
+    ConsoleRun run;
+    std::string strFailure;  // why it could not be run to its end
+};
+
+DWORD WINAPI RunWaitingSet(void* pContext)
+{
+    auto& waiting = *static_cast<WaitingSet*>(pContext);
+    try {
+        waiting.run = Ctl("set -2 MTUSize=1400 --wait 60");
+    } catch (const std::exception& e) {
+        waiting.strFailure = e.what();
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Ctrl-C while an apply is held at its first write: the system's thread
@@ -2042,26 +2059,12 @@ TEST_F(Vtnetctl, CtrlCWhileWaitingForTheLockEndsTheRunWithNothingWritten)
     const InterruptsTaken taken;
     // Time for the set to reach its wait.
     constexpr DWORD REACH_WAIT_MS = 2000;
-    struct Waiting {
-        ConsoleRun run;
-        std::string strFailure;
-    } waiting;
+    WaitingSet waiting;
     HANDLE hThread = nullptr;
     bool bSent = false;
     const ConsoleRun first = RunConsolePausedAtWrite(
         WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 1, [&](HANDLE) {
-            hThread = CreateThread(
-                nullptr, 0,
-                [](void* pContext) -> DWORD {
-                    auto& w = *static_cast<Waiting*>(pContext);
-                    try {
-                        w.run = Ctl("set -2 MTUSize=1400 --wait 60");
-                    } catch (const std::exception& e) {
-                        w.strFailure = e.what();
-                    }
-                    return 0;
-                },
-                &waiting, 0, nullptr);
+            hThread = CreateThread(nullptr, 0, RunWaitingSet, &waiting, 0, nullptr);
             Sleep(REACH_WAIT_MS);
             bSent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
         });

@@ -44,6 +44,15 @@ check() {
         file) "$wine_run" "$1" >"$work/out" 2>"$work/err" || status=$? ;;
         pipe) { "$wine_run" "$1" 2>"$work/err" || echo $? >"$work/status"; } | cat >"$work/out"
               [ ! -f "$work/status" ] || { status=$(cat "$work/status"); rm "$work/status"; } ;;
+        socket) status=$(python3 -c 'import socket, subprocess, sys
+ours, theirs = socket.socketpair()
+with open(sys.argv[2], "wb") as err:
+    child = subprocess.Popen([sys.argv[1], sys.argv[3]], stdout=theirs, stderr=err)
+theirs.close()
+with open(sys.argv[4], "wb") as out:
+    while chunk := ours.recv(4096):
+        out.write(chunk)
+print(child.wait())' "$wine_run" "$work/err" "$1" "$work/out") ;;
     esac
     printf "$4" >"$work/want-out"
     printf "$5" >"$work/want-err"
@@ -56,7 +65,7 @@ check() {
         failures=$((failures + 1))
     fi
 }
-for how in file pipe; do
+for how in file pipe socket; do
     check prog.exe "ok" $how 'output of attempt 1\nline two\n' '' 0 0
     check prog.exe "start ok" $how 'output of attempt 2\nline two\n' '' 0 1
     check prog.exe "crash ok" $how 'output of attempt 2\nline two\n' '' 0 1
