@@ -2057,28 +2057,35 @@ TEST_F(Vtnetctl, CtrlCWhileWaitingForTheLockEndsTheRunWithNothingWritten)
     const RegistryTree before = ReadDriverTree();
     const std::string strFile = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
     const InterruptsTaken taken;
-    // Time for the set to reach its wait.
-    constexpr DWORD REACH_WAIT_MS = 2000;
+    const std::string strWaiting = "vtnetctl: waiting up to 60 s for another change to end\r\n";
+    // A set that has not reached its wait when the interrupt comes is ended
+    // by it before it takes interrupts, saying nothing: it is run again,
+    // given longer.
     WaitingSet waiting;
-    HANDLE hThread = nullptr;
+    ConsoleRun first;
     bool bSent = false;
-    const ConsoleRun first = RunConsolePausedAtWrite(
-        WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 1, [&](HANDLE) {
-            hThread = CreateThread(nullptr, 0, RunWaitingSet, &waiting, 0, nullptr);
-            Sleep(REACH_WAIT_MS);
-            bSent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
-        });
-    ASSERT_NE(hThread, nullptr);
-    WaitForSingleObject(hThread, INFINITE);
-    CloseHandle(hThread);
+    for (DWORD dwReachMs = 2000; dwReachMs <= 8000 && waiting.run.strErr.rfind(strWaiting, 0) != 0;
+         dwReachMs *= 2) {
+        BuildDriverTree({Standard('1'), Standard('2')});
+        waiting = {};
+        HANDLE hThread = nullptr;
+        first = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 1,
+                                        [&](HANDLE) {
+                                            hThread = CreateThread(nullptr, 0, RunWaitingSet, &waiting, 0, nullptr);
+                                            Sleep(dwReachMs);
+                                            bSent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+                                        });
+        ASSERT_NE(hThread, nullptr);
+        WaitForSingleObject(hThread, INFINITE);
+        CloseHandle(hThread);
+    }
     ASSERT_TRUE(bSent);
     EXPECT_EQ(waiting.strFailure, "");
     EXPECT_EQ(waiting.run.dwExitCode, EXIT_INTERRUPTED) << waiting.run.strErr;
     EXPECT_EQ(waiting.run.strOut, "");
     EXPECT_EQ(waiting.run.strErr,
-              "vtnetctl: waiting up to 60 s for another change to end\r\n"
-              "vtnetctl: interrupted (Ctrl-C, Ctrl-Break or the console window closed) while waiting for another "
-              "change to end; nothing was read or written\r\n");
+              strWaiting + "vtnetctl: interrupted (Ctrl-C, Ctrl-Break or the console window closed) while "
+                           "waiting for another change to end; nothing was read or written\r\n");
     ExpectSuccess(first, {"Written: "});
     EXPECT_EQ(Describe(ReadDriverTree()), Describe(FleetTree(before)));
     DeleteFileA(strFile.c_str());
