@@ -4,7 +4,10 @@
 //
 //   round  position-in-round  sample  value
 //
-// and leaves the statistics to bench/report.py.
+// and leaves the statistics to bench/report.py. A measurement that Wine
+// fails to start or end a program of is taken again, up to
+// MEASURE_ATTEMPTS times, its samples printed once it has succeeded; each
+// retry is a comment line "# wine retried: ...", which the report counts.
 //
 // Usage: bench_driver VTNETCFG VTNETCTL MINIMAL_DIALOG MINIMAL_WRITE MINIMAL_READ MINIMAL_APPLY MINIMAL_WRITE_UNRECORDED ROUNDS
 #include <windows.h>
@@ -14,13 +17,37 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/child_process.h"
 #include "bench/measures.h"
 
 namespace {
 
 constexpr int ARGUMENT_COUNT = 9;
+constexpr int MEASURE_ATTEMPTS = 3;
+
+// One measurement's samples: only those of the attempt that succeeded.
+struct Sample {
+    const char* pszName;
+    double dValue;
+};
+
+std::vector<Sample> Measure(const Measures& measures, std::size_t i, int nRound)
+{
+    for (int nAttempt = 1;; ++nAttempt) {
+        std::vector<Sample> samples;
+        try {
+            measures.Run(i, [&](const char* pszSample, double dValue) { samples.push_back({pszSample, dValue}); });
+            return samples;
+        } catch (const WineFailure& failure) {
+            if (nAttempt == MEASURE_ATTEMPTS)
+                Fail(failure.strWhat.c_str());
+            std::printf("# wine retried: %s, round %d: %s\n", measures.Name(i), nRound, failure.strWhat.c_str());
+        }
+    }
+}
 
 void RunRound(const Measures& measures, int nRound, std::mt19937& shuffle)
 {
@@ -28,9 +55,8 @@ void RunRound(const Measures& measures, int nRound, std::mt19937& shuffle)
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), shuffle);
     for (std::size_t nPosition = 0; nPosition < order.size(); ++nPosition)
-        measures.Run(order[nPosition], [&](const char* pszSample, double dValue) {
-            std::printf("%d\t%zu\t%s\t%.3f\n", nRound, nPosition, pszSample, dValue);
-        });
+        for (const Sample& sample : Measure(measures, order[nPosition], nRound))
+            std::printf("%d\t%zu\t%s\t%.3f\n", nRound, nPosition, sample.pszName, sample.dValue);
     std::fflush(stdout);
 }
 

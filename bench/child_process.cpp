@@ -7,10 +7,8 @@
 
 namespace {
 
-// Under heavy load Wine now and then fails a start with this code; only that
-// start is tried again.
+// Under heavy load Wine now and then fails a start with this code.
 constexpr DWORD WINE_START_FAILURE = ERROR_INTERNAL_ERROR;
-constexpr int START_ATTEMPTS = 5;
 
 struct DialogSearch {
     DWORD dwProcessId;
@@ -44,14 +42,13 @@ Child::Child(std::string strCommandLine, HANDLE hStdHandles, DWORD dwCreationFla
         if (hStdInput != nullptr)
             si.hStdInput = hStdInput;
     }
-    for (int nAttempt = 1;; ++nAttempt) {
-        m_dStartMs = NowMs();
-        if (CreateProcessA(nullptr, strCommandLine.data(), nullptr, nullptr, hStdHandles != nullptr,
-                           dwCreationFlags, nullptr, nullptr, &si, &m_pi))
-            return;
-        if (GetLastError() != WINE_START_FAILURE || nAttempt == START_ATTEMPTS)
-            Fail(("cannot start " + strCommandLine).c_str());
-    }
+    m_dStartMs = NowMs();
+    if (CreateProcessA(nullptr, strCommandLine.data(), nullptr, nullptr, hStdHandles != nullptr, dwCreationFlags,
+                       nullptr, nullptr, &si, &m_pi))
+        return;
+    if (GetLastError() == WINE_START_FAILURE)
+        throw WineFailure{"Wine could not start " + strCommandLine};
+    Fail(("cannot start " + strCommandLine).c_str());
 }
 
 Child::~Child()
@@ -65,7 +62,7 @@ Child::~Child()
 DWORD Child::Wait() const
 {
     if (WaitForSingleObject(m_pi.hProcess, WAIT_LIMIT_MS) != WAIT_OBJECT_0)
-        Fail(("this program did not end: " + m_strCommandLine).c_str());
+        throw WineFailure{"this program did not end: " + m_strCommandLine};
     DWORD dwExitCode = 0;
     GetExitCodeProcess(m_pi.hProcess, &dwExitCode);
     return dwExitCode;

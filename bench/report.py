@@ -28,6 +28,8 @@ CONFIDENCE = 0.95
 SIZE_LIMIT_KIB = {"vtnetcfg.exe": 64, "vtnetctl.exe": 128}
 # The list of nine has eight adapters more than the list of one.
 EXTRA_ADAPTERS = 8
+# How the driver's comment on a measurement taken again begins.
+WINE_RETRY_COMMENT = "wine retried: "
 
 # vtnetctl within this of its floor, which does the same work, its record included.
 CONSOLE_TARGET = 1.05
@@ -160,13 +162,29 @@ def size_rows(exes):
               f"| {' '.join(imports)} |")
 
 
+def retry_line(comments):
+    """How many times Wine failed to start or end a program, by measurement, from the driver's comments."""
+    counts = defaultdict(int)
+    for comment in comments:
+        if comment.startswith(WINE_RETRY_COMMENT):
+            counts[comment[len(WINE_RETRY_COMMENT):].split(",", 1)[0]] += 1
+    total = sum(counts.values())
+    if total == 0:
+        return "Wine started and ended every program at the first attempt."
+    each = ", ".join(f"{name} {count}" for name, count in sorted(counts.items()))
+    return (f"Wine failed to start or end a program {'once' if total == 1 else f'{total} times'}; each time "
+            f"that measurement was taken again, its samples those of the attempt that succeeded ({each}).")
+
+
 def main():
     samples_path, chart_path, *exes = sys.argv[1:]
     samples, comments = read_samples(samples_path)
     rounds = len(samples["vtnetcfg_load_ms"])
     rng = random.Random(1)
     for comment in comments:
-        print(f"Driver: {comment}.")
+        if not comment.startswith(WINE_RETRY_COMMENT):
+            print(f"Driver: {comment}.")
+    print(retry_line(comments) + "\n")
     print(f"{rounds} measured rounds after one warm-up round, every measurement once per round in an order "
           f"shuffled anew for each round. Ratio = measured / held against, taken within each round; "
           f"median over the rounds and 95% percentile bootstrap interval over the rounds "

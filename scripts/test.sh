@@ -3,8 +3,12 @@
 # host tests natively, under ASan and UBSan and under valgrind, runs each fuzz
 # target briefly, then the Windows tests under Wine, for x64 and for x86, and
 # the installer packages: built, signed, installed, upgraded and removed.
+# At its end it says how many times Wine failed to start or end a program,
+# each tried again by scripts/wine-run.sh, out of sight of the tests.
 set -eu
 cd "$(dirname "$0")/.."
+VTNETCFG_WINE_RETRY_LOG="$PWD/build/wine-retries/$(date -u +%Y%m%dT%H%M%SZ)-$$.log"
+export VTNETCFG_WINE_RETRY_LOG
 
 ./scripts/install-deps.sh
 
@@ -34,7 +38,17 @@ echo "== fuzz targets"
 ./scripts/fuzz.sh 20
 
 . ./scripts/wine-session.sh
-trap wine_session_end EXIT
+sum_up_wine_retries() {
+    retries=0
+    [ ! -f "$VTNETCFG_WINE_RETRY_LOG" ] || retries=$(wc -l <"$VTNETCFG_WINE_RETRY_LOG")
+    if [ "$retries" -eq 0 ]; then
+        echo "== Wine started and ended every program at its first attempt"
+    else
+        echo "== Wine failed to start or end a program $retries times, each tried again" \
+            "(${VTNETCFG_WINE_RETRY_LOG#"$PWD/"})"
+    fi
+}
+trap 'wine_session_end; sum_up_wine_retries' EXIT
 wine_session_start
 for preset in win64 win32; do
     echo "== $preset tests under Wine"

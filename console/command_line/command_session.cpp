@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* ELEVATION_HINT = "changing it needs an elevated prompt";
 constexpr const char* FOLDER_TEXT = "a folder, not a file";
+constexpr const char* INTERRUPTED_TEXT = "interrupted (Ctrl-C, Ctrl-Break or the console window closed) ";
 
 // The levels by their names, numbered as DscLevel.
 constexpr char DSC_LEVEL_NAMES[][sizeof "error"] = {"error", "warn", "info", "debug", "trace"};
@@ -121,11 +122,17 @@ namespace {
 // waits, for as long as the line allows.
 int TakeChangeLock(CommandSession& session, const CommandLine& line)
 {
+    session.platform.CatchInterrupts();
     ChangeLock lock = session.platform.TakeChangeLock(0);
     if (lock.state == LockState::TimedOut && line.lWaitSeconds != 0) {
         session.Notice().Text("waiting up to ").Unsigned(line.lWaitSeconds).Text(" s for another change to end");
         session.EndNotice();
         lock = session.platform.TakeChangeLock(line.lWaitSeconds);
+    }
+    if (lock.state == LockState::Interrupted) {
+        session.Error().Text(INTERRUPTED_TEXT).Text("while waiting for another change to end; nothing was read or "
+                                                    "written").Line();
+        return EXIT_INTERRUPTED;
     }
     if (lock.state == LockState::TimedOut) {
         session.Error().Text("another change of the adapters is in progress on this computer; after waiting ")
@@ -167,6 +174,14 @@ int ConnectRegistry(CommandSession& session, const CommandLine& line)
     session.Error().Text("cannot reach the registry of \\\\").Text(line.pszComputer);
     session.EndWithCode(lReturnCode, "the Remote Registry service must be running there");
     return EXIT_NOT_READABLE;
+}
+
+int BeginChanges(CommandSession& session)
+{
+    if (session.platform.BeginChanges())
+        return EXIT_OK;
+    session.Error().Text(INTERRUPTED_TEXT).Text("before the first write; nothing was written").Line();
+    return EXIT_INTERRUPTED;
 }
 
 uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter)

@@ -111,8 +111,14 @@ using CommandRun = int (*)(const CommandLine& line, CommandSession& session);
 // other. A wait for it is told once; a lock whose holder ended without
 // releasing it is taken over and said to be. When the lock is not to be had
 // in the line's wait, reports it and returns its exit code, having read and
-// written nothing of the registry.
+// written nothing of the registry; so it does when an interrupt ends the wait.
 int RunHoldingChangeLock(CommandSession& session, const CommandLine& line, CommandRun pfnRun);
+
+// Called by a run holding the change lock just before its first write: from
+// here on an interrupt waits for the run to end, so that no change is left
+// half made. Returns EXIT_OK, or, after an interrupt that came before,
+// reports it and returns EXIT_INTERRUPTED: nothing is to be written.
+int BeginChanges(CommandSession& session);
 
 // The adapter "Bind" names, read through a key opened only to query.
 uint32_t ReadBoundAdapter(RegistryAccess& registry, char* pcAdapter);

@@ -11,5 +11,6 @@ constexpr int EXIT_WRITE_RESTORED = 5;   // a write failed; every earlier write 
 constexpr int EXIT_WRITE_LEFT = 6;       // a write failed and so did a restore
 constexpr int EXIT_DIFFERS = 7;          // test: the adapters differ from the desired state
 constexpr int EXIT_CHANGE_IN_PROGRESS = 8;  // another run's change held the lock; nothing written
+constexpr int EXIT_INTERRUPTED = 9;      // Ctrl-C, Ctrl-Break or the console closed before any write; nothing written
 
 #endif

@@ -94,6 +94,7 @@ constexpr ExitCodeHelp EXIT_CODE_HELP[] = {
     {EXIT_WRITE_LEFT, "a write failed and so did putting a value back; each is named"},
     {EXIT_DIFFERS, "test: the adapters differ from FILE (an error keeps its own code)"},
     {EXIT_CHANGE_IN_PROGRESS, "another change was in progress for all of --wait; nothing was written"},
+    {EXIT_INTERRUPTED, "interrupted (Ctrl-C) before the first write; nothing was written"},
 };
 
 void WriteUsageLine(Writer& out, const CommandSpec& command)

@@ -93,9 +93,12 @@ int RunSetCommand(const CommandLine& line, CommandSession& session)
         if (MayBeWritten(desired)) {
             PlanChanges(stored, desired.set, &plan);
             if (!line.bWhatIf) {
-                const WrittenAdapter planned{key.acRegPath, &stored, &desired.set, &plan, &outcome};
-                RecordPlannedWrites(session, line, &planned, 1);
-                ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+                nExit = BeginChanges(session);
+                if (nExit == EXIT_OK) {
+                    const WrittenAdapter planned{key.acRegPath, &stored, &desired.set, &plan, &outcome};
+                    RecordPlannedWrites(session, line, &planned, 1);
+                    ApplyPlan(registry, key.hKey, stored, plan, &outcome);
+                }
             }
         }
     }

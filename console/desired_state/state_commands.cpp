@@ -153,6 +153,11 @@ int EnforceDesiredStates(CommandSession& session, const CommandLine& line, const
         return ReportRefusedAdapter(session, line, states.adapters[nRefused],
                                     RequestForm::FileEntry, " Nothing was written on any adapter.");
     }
+    nExit = bWrites ? BeginChanges(session) : EXIT_OK;
+    if (nExit != EXIT_OK) {
+        CloseAdapterStates(registry, &states);
+        return nExit;
+    }
     WrittenAdapter written[DESIRED_ADAPTER_MAX];
     for (std::size_t n = 0; n < states.nAdapters; ++n)
         written[n] = WrittenAdapterOf(states.adapters[n]);

@@ -84,6 +84,11 @@ int RunDscState(const CommandLine& line, CommandSession& session, DscMode mode)
         CloseStates(session, &states);
         return nExit;
     }
+    const int nBeginExit = mode == DscMode::Set ? BeginChanges(session) : EXIT_OK;
+    if (nBeginExit != EXIT_OK) {
+        CloseStates(session, &states);
+        return nBeginExit;
+    }
     const AdapterState& state = states.adapters[0];
     const WrittenAdapter written = WrittenAdapterOf(state);
     if (mode == DscMode::Set)

@@ -28,6 +28,7 @@ enum class LockState {
     Held,
     TakenOver,  // held: the run that held it before ended without releasing it
     TimedOut,
+    Interrupted,  // an interrupt (CatchInterrupts) ended the wait
     Failed,
 };
 struct ChangeLock {
@@ -117,6 +118,16 @@ public:
     // Releases the lock TakeChangeLock took; returns RESULT_SUCCESS or the
     // code of the failed release.
     virtual uint32_t ReleaseChangeLock() = 0;
+
+    // Ctrl-C, Ctrl-Break and the closing of the console window: from
+    // CatchInterrupts on, none of them ends the run at once. One that comes
+    // before BeginChanges ends a wait for the change lock and makes
+    // BeginChanges refuse; one that comes after waits for the run to end, so
+    // that its writes, or their put-backs, and its record are all made.
+    virtual void CatchInterrupts() = 0;
+    // Whether the run may start changing values: false when an interrupt
+    // came since CatchInterrupts.
+    virtual bool BeginChanges() = 0;
 
     // A file written whole or not at all, so that no reader ever finds it
     // half-written: OpenOutputFile creates a temporary file of a short name

@@ -74,16 +74,23 @@ ChangeLock Win32ConsolePlatform::TakeChangeLock(uint32_t lSeconds)
     ChangeLock lock = OpenChangeLock(&attributes);
     LocalFree(pDescriptor);
     if (lock.state == LockState::Held) {
-        const DWORD dwWait = WaitForSingleObject(m_hChangeLock, lSeconds * MILLISECONDS_PER_SECOND);
+        // The interrupt first: when both are set, the lock is not taken.
+        const HANDLE ahWaited[] = {m_hInterrupted, m_hChangeLock};
+        const DWORD nWaited = m_hInterrupted != nullptr ? 2 : 1;
+        const DWORD dwLock = WAIT_OBJECT_0 + nWaited - 1;
+        const DWORD dwWait = WaitForMultipleObjects(nWaited, ahWaited + 2 - nWaited, FALSE,
+                                                    lSeconds * MILLISECONDS_PER_SECOND);
         // Abandoned: its holder ended without releasing it, and it is ours
         // now. The system tells so only while another run had it open, as a
         // waiting one does; with no other, the mutex ended with its holder.
-        if (dwWait == WAIT_ABANDONED)
+        if (dwWait == WAIT_ABANDONED_0 + nWaited - 1)
             lock = {LockState::TakenOver, nullptr, 0};
         else if (dwWait == WAIT_TIMEOUT)
             lock = {LockState::TimedOut, nullptr, 0};
-        else if (dwWait != WAIT_OBJECT_0)
-            lock = LastFailure("WaitForSingleObject");
+        else if (nWaited == 2 && dwWait == WAIT_OBJECT_0)
+            lock = {LockState::Interrupted, nullptr, 0};
+        else if (dwWait != dwLock)
+            lock = LastFailure("WaitForMultipleObjects");
     }
     if (lock.state != LockState::Held && lock.state != LockState::TakenOver)
         CloseChangeLock();

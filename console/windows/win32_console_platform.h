@@ -28,6 +28,8 @@ public:
     bool ReadEnvironment(const char* pszName, char* pch, std::size_t nCapacity) override;
     ChangeLock TakeChangeLock(uint32_t lSeconds) override;
     uint32_t ReleaseChangeLock() override;
+    void CatchInterrupts() override;
+    bool BeginChanges() override;
     OutputFileResult OpenOutputFile(const char16_t* pwszPath) override;
     OutputFileResult CloseOutputFile(bool bKeep) override;
     bool IsFolder(const char16_t* pwszPath) override;
@@ -49,6 +51,9 @@ private:
     void* m_hBoundary = nullptr;
     void* m_hNamespace = nullptr;
     void* m_hChangeLock = nullptr;
+    // Set by an interrupt that comes before the changes, as a wait for the
+    // lock ends on it; nullptr when it could not be made.
+    void* m_hInterrupted = nullptr;
 
     // The output file while it is written: its handle, its temporary name,
     // the name it is moved to and the earlier file's backup name, as the W

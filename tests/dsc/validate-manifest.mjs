@@ -124,7 +124,7 @@ for (const [n, manifestPath] of manifestPaths.entries()) {
     assert.equal(manifest.set.implementsPretest, true);
     for (const operation of ["test", "set"])
         assert.equal(manifest[operation].return, "stateAndDiff", operation);
-    assert.deepEqual(Object.keys(manifest.exitCodes), ["0", "1", "2", "3", "4", "5", "6", "7", "8"]);
+    assert.deepEqual(Object.keys(manifest.exitCodes), ["0", "1", "2", "3", "4", "5", "6", "7", "8", "9"]);
 }
 
 const [adapter, list] = manifestPaths.map((path) => JSON.parse(readFileSync(path, "utf8")));

@@ -169,6 +169,7 @@ private:
                                        [this](const ChangeStop& s) { return s.nChange == m_nChanges; });
         if (stop != m_stops.end() && stop->pause)
             stop->pause(m_hProcess);
+        m_bHoldForNewThreads = m_bHoldForNewThreads || (stop != m_stops.end() && stop->bHoldForNewThreads);
         if (stop != m_stops.end() && stop->dwFailWith != ERROR_SUCCESS) {
             ReturnAtOnce(m_hProcess, dwThreadId, breakpoint.ArgumentBytes(), stop->dwFailWith);
             // The thread is out of the function already.
@@ -184,8 +185,13 @@ private:
         Resume(dwThreadId, breakpoint.Address(), bStopsLeft);
     }
 
+public:
+    bool HoldsForNewThreads() const { return m_bHoldForNewThreads; }
+
+private:
     HANDLE m_hProcess;
     const std::vector<ChangeStop>& m_stops;
+    bool m_bHoldForNewThreads = false;
     std::vector<Breakpoint> m_breakpoints;
     int m_nLastStop = 0;
     bool m_bStarted = false;
@@ -200,6 +206,7 @@ ConsoleRun RunConsoleStoppingChanges(const std::string& strExe, const std::strin
 {
     return RunConsoleWith(strExe, strCommandLine, DEBUG_ONLY_THIS_PROCESS, [&](const PROCESS_INFORMATION& pi) {
         ChangeWatch watch(pi.hProcess, stops);
+        std::vector<DWORD> newThreads;  // running while the main thread is held
         for (;;) {
             DEBUG_EVENT event{};
             if (!WaitForDebugEvent(&event, EVENT_TIMEOUT_MS))
@@ -211,6 +218,16 @@ ConsoleRun RunConsoleStoppingChanges(const std::string& strExe, const std::strin
                 CloseHandle(event.u.LoadDll.hFile);
             else if (event.dwDebugEventCode == EXCEPTION_DEBUG_EVENT)
                 dwContinue = watch.Exception(event.dwThreadId, event.u.Exception.ExceptionRecord);
+            else if (event.dwDebugEventCode == CREATE_THREAD_DEBUG_EVENT && watch.HoldsForNewThreads()) {
+                if (newThreads.empty())
+                    SuspendThread(pi.hThread);
+                newThreads.push_back(event.dwThreadId);
+            } else if (event.dwDebugEventCode == EXIT_THREAD_DEBUG_EVENT &&
+                       std::find(newThreads.begin(), newThreads.end(), event.dwThreadId) != newThreads.end()) {
+                newThreads.erase(std::find(newThreads.begin(), newThreads.end(), event.dwThreadId));
+                if (newThreads.empty())
+                    ResumeThread(pi.hThread);
+            }
             ContinueDebugEvent(event.dwProcessId, event.dwThreadId, dwContinue);
             if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT)
                 break;

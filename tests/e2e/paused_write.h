@@ -23,6 +23,10 @@ struct ChangeStop {
     // once, as a full disk or a refusal would have it answer, and the program
     // goes on from there.
     DWORD dwFailWith = ERROR_SUCCESS;
+    // From this stop on, a thread that starts in the process, as the system
+    // starts one to deliver an interrupt, runs to its end (or the process's)
+    // while the program's main thread is held.
+    bool bHoldForNewThreads = false;
 };
 
 // Runs the program as RunConsole does, under the debugging interface, doing

@@ -1,12 +1,13 @@
 // Real input: keys and clicks that go through the X server (xdotool) into
 // Wine's input queue, as a user's do. real-input.sh runs these tests: it
-// performs each "xdotool ..." line that a test prints and acknowledges it by
-// appending a line to the file named by E2E_ACK_FILE.
+// performs each "xdotool ..." line that a test appends to the file named by
+// E2E_REQUEST_FILE and acknowledges it by appending a line to the file named
+// by E2E_ACK_FILE. Files both ways, not the test's output: that reaches its
+// reader only once the test program has ended.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -26,8 +27,10 @@ protected:
     void SetUp() override
     {
         const char* pszAck = std::getenv("E2E_ACK_FILE");
-        ASSERT_NE(pszAck, nullptr) << "run by real-input.sh, which performs the input";
+        const char* pszRequest = std::getenv("E2E_REQUEST_FILE");
+        ASSERT_TRUE(pszAck != nullptr && pszRequest != nullptr) << "run by real-input.sh, which performs the input";
         strAckFile = WindowsPath(pszAck);
+        strRequestFile = WindowsPath(pszRequest);
         BuildDriverTree({{"VTR41NET2\\Parameters", {Dword("MTUSize", 1500), Dword("BufferCount", 16)}}});
         before = ReadDriverTree();
     }
@@ -50,8 +53,7 @@ protected:
     void Xdotool(const std::string& strArguments)
     {
         const std::size_t nDone = Acknowledged().size();
-        std::printf("xdotool %s\n", strArguments.c_str());
-        std::fflush(stdout);
+        std::ofstream(strRequestFile, std::ios::binary | std::ios::app) << "xdotool " << strArguments << "\n";
         const ULONGLONG ullEnd = GetTickCount64() + ACK_TIMEOUT_MS;
         std::string strAcks;
         while ((strAcks = Acknowledged()).size() == nDone) {
@@ -82,6 +84,7 @@ protected:
 
     const std::string COMMAND_LINE = "\"" + ProductExePath() + "\" -2";
     std::string strAckFile;
+    std::string strRequestFile;
     RegistryTree before;
     std::unique_ptr<ProductSession> pSession;
 };

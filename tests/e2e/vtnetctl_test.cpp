@@ -43,6 +43,7 @@ constexpr DWORD EXIT_WRITE_RESTORED = 5;
 constexpr DWORD EXIT_WRITE_LEFT = 6;
 constexpr DWORD EXIT_DIFFERS = 7;
 constexpr DWORD EXIT_CHANGE_IN_PROGRESS = 8;
+constexpr DWORD EXIT_INTERRUPTED = 9;
 
 // ---- Fixtures -----------------------------------------------------------------
 
@@ -2015,3 +2016,116 @@ TEST_F(Vtnetctl, OutAndTestTakePathsLongerThanMaxPath)
     ExpectSuccess(CtlWide(L"test \"" + wstrState + L"\""), {"In the desired state"});
 }
 
+
+namespace {
+
+// An interrupt goes to every process of the console: this test program
+// takes its own and goes on.
+BOOL WINAPI TakeInterrupt(DWORD dwControl)
+{
+    return dwControl == CTRL_C_EVENT ? TRUE : FALSE;
+}
+
+// This program's handler for the test's interrupts, and a console of its
+// own, which the tool's runs share: Wine's console for a program started
+// without a terminal delivers no interrupt.
+class InterruptsTaken {
+public:
+    InterruptsTaken()
+    {
+        FreeConsole();
+        if (!AllocConsole())
+            throw std::runtime_error("no console to interrupt");
+        SetConsoleCtrlHandler(TakeInterrupt, TRUE);
+    }
+    ~InterruptsTaken()
+    {
+        SetConsoleCtrlHandler(TakeInterrupt, FALSE);
+        FreeConsole();
+    }
+    InterruptsTaken(const InterruptsTaken&) = delete;
+    InterruptsTaken& operator=(const InterruptsTaken&) = delete;
+};
+
+// A set run on a thread of its own while an apply holds the lock.
+struct WaitingSet {
+    ConsoleRun run;
+    std::string strFailure;  // why it could not be run to its end
+};
+
+DWORD WINAPI RunWaitingSet(void* pContext)
+{
+    auto& waiting = *static_cast<WaitingSet*>(pContext);
+    try {
+        waiting.run = Ctl("set -2 MTUSize=1400 --wait 60");
+    } catch (const std::exception& e) {
+        waiting.strFailure = e.what();
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Ctrl-C while an apply is held at its first write: the system's thread
+// that delivers it runs to its end before the apply goes on, so that a run
+// that it ends stops there, half-applied. This one finishes every write,
+// records them and ends as it would have. (Wine's GenerateConsoleCtrlEvent
+// refuses Ctrl-Break.)
+TEST_F(Vtnetctl, CtrlCDuringTheWritesLetsThemEnd)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    const std::string strFile = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
+    const InterruptsTaken taken;
+    bool bSent = false;
+    const ConsoleRun run = RunConsoleStoppingChanges(
+        WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"",
+        {{1, [&](HANDLE) { bSent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE; }, ERROR_SUCCESS, true}});
+    ASSERT_TRUE(bSent);
+    ExpectSuccess(run, {"Written: "});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(FleetTree(before)));
+    DeleteFileA(strFile.c_str());
+}
+
+// Ctrl-C while a set waits for the lock that an apply, held at its first
+// write, holds: the set ends at once, reading and writing nothing, with its
+// own exit code, and the apply ends as it would have.
+TEST_F(Vtnetctl, CtrlCWhileWaitingForTheLockEndsTheRunWithNothingWritten)
+{
+    BuildDriverTree({Standard('1'), Standard('2')});
+    const RegistryTree before = ReadDriverTree();
+    const std::string strFile = WriteTempFile("vtnetctl-fleet.json", FLEET_FILE);
+    const InterruptsTaken taken;
+    const std::string strWaiting = "vtnetctl: waiting up to 60 s for another change to end\r\n";
+    // A set that has not reached its wait when the interrupt comes is ended
+    // by it before it takes interrupts, saying nothing: it is run again,
+    // given longer.
+    WaitingSet waiting;
+    ConsoleRun first;
+    bool bSent = false;
+    for (DWORD dwReachMs = 2000; dwReachMs <= 8000 && waiting.run.strErr.rfind(strWaiting, 0) != 0;
+         dwReachMs *= 2) {
+        BuildDriverTree({Standard('1'), Standard('2')});
+        waiting = {};
+        HANDLE hThread = nullptr;
+        first = RunConsolePausedAtWrite(WindowsPath(VTNETCTL_EXE), "vtnetctl apply \"" + strFile + "\"", 1,
+                                        [&](HANDLE) {
+                                            hThread = CreateThread(nullptr, 0, RunWaitingSet, &waiting, 0, nullptr);
+                                            Sleep(dwReachMs);
+                                            bSent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
+                                        });
+        ASSERT_NE(hThread, nullptr);
+        WaitForSingleObject(hThread, INFINITE);
+        CloseHandle(hThread);
+    }
+    ASSERT_TRUE(bSent);
+    EXPECT_EQ(waiting.strFailure, "");
+    EXPECT_EQ(waiting.run.dwExitCode, EXIT_INTERRUPTED) << waiting.run.strErr;
+    EXPECT_EQ(waiting.run.strOut, "");
+    EXPECT_EQ(waiting.run.strErr,
+              strWaiting + "vtnetctl: interrupted (Ctrl-C, Ctrl-Break or the console window closed) while "
+                           "waiting for another change to end; nothing was read or written\r\n");
+    ExpectSuccess(first, {"Written: "});
+    EXPECT_EQ(Describe(ReadDriverTree()), Describe(FleetTree(before)));
+    DeleteFileA(strFile.c_str());
+}

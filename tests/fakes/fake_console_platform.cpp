@@ -141,7 +141,23 @@ void FakeConsolePlatform::RecordLock(bool bTaken, uint32_t lSeconds)
 ChangeLock FakeConsolePlatform::TakeChangeLock(uint32_t lSeconds)
 {
     RecordLock(true, lSeconds);
+    if (interruptAt == InterruptAt::LockWait && lSeconds != 0)
+        Interrupt();
+    if (bInterrupted)
+        return {LockState::Interrupted, nullptr, 0};
+    if (interruptAt == InterruptAt::LockTaken && !(bLockBusy && lSeconds == 0)) {
+        Interrupt();
+        return lockAnswer;
+    }
     return bLockBusy && lSeconds == 0 ? ChangeLock{LockState::TimedOut, nullptr, 0} : lockAnswer;
+}
+
+void FakeConsolePlatform::Interrupt()
+{
+    if (!bCatchingInterrupts)
+        ++nUncaughtInterrupts;
+    else if (!bChanging)
+        bInterrupted = true;
 }
 
 uint32_t FakeConsolePlatform::ReleaseChangeLock()

@@ -89,6 +89,22 @@ public:
     ChangeLock TakeChangeLock(uint32_t lSeconds) override;
     uint32_t ReleaseChangeLock() override;
 
+    // Interrupts, as the system delivers them: Interrupt() is one coming
+    // now; one comes by itself while a take of the lock waits, or as soon as
+    // the lock is taken, when interruptAt says so. Before CatchInterrupts an
+    // interrupt would have ended the process: it is counted as such. One
+    // before BeginChanges ends a wait and refuses the changes; one after is
+    // left for the run's end.
+    enum class InterruptAt { Never, LockWait, LockTaken };
+    InterruptAt interruptAt = InterruptAt::Never;
+    bool bCatchingInterrupts = false;
+    bool bChanging = false;
+    bool bInterrupted = false;
+    std::size_t nUncaughtInterrupts = 0;
+    void Interrupt();
+    void CatchInterrupts() override { bCatchingInterrupts = true; }
+    bool BeginChanges() override { return bChanging = !bInterrupted; }
+
     // The output file: its bytes wait beside the files until it is closed
     // to be kept. A step fails with its code when that is set; a name under
     // MISSING_FOLDER cannot be created, as in a folder that is not there.

@@ -179,6 +179,8 @@ uint32_t MemoryRegistry::CheckChange(RegKey hKey, const char* pszName, const Ope
         return RESULT_INVALID_HANDLE;
     if (open->second.access == KeyAccess::Query)
         return RESULT_ACCESS_DENIED;
+    if (beforeChange)
+        beforeChange(m_nChanges + 1);
     const auto failingChange = m_failingChanges.find(++m_nChanges);
     if (failingChange != m_failingChanges.end()) {
         if (!failingChange->second.bMade)

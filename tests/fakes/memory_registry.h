@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -69,6 +70,9 @@ public:
     // The same, but the change is made before the code comes back, as over a
     // network connection that fails after the server has acted.
     void FailNthChangeAfterMaking(int nChange, uint32_t lReturnCode);
+    // Runs before each write or deletion, given its number from 1: what
+    // happens meanwhile, such as an interrupt.
+    std::function<void(int nChange)> beforeChange;
 
     // The values as held, strings in UTF-16 with bHoldsUtf16.
     const Keys& KeysNow() const { return m_keys; }
