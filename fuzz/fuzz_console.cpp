@@ -203,6 +203,13 @@ std::vector<std::string> Arguments(FuzzInput& input, std::string* pstrInput)
     return args;
 }
 
+bool EqualIgnoringCase(const std::string& strA, const std::string& strB)
+{
+    return strA.size() == strB.size() && std::equal(strA.begin(), strA.end(), strB.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
 // Whether the command line names value i: an argument that is its name, in
 // any case, or starts with it and '='; a line that names none resets all five.
 bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
@@ -210,12 +217,7 @@ bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
     const auto names = [&args](std::size_t n) {
         const std::string strName = ParameterValueName(n);
         return std::any_of(args.begin(), args.end(), [&strName](const std::string& strArg) {
-            const std::string strNamed = strArg.substr(0, strArg.find('='));
-            return strNamed.size() == strName.size() &&
-                   std::equal(strNamed.begin(), strNamed.end(), strName.begin(), [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) ==
-                              std::tolower(static_cast<unsigned char>(b));
-                   });
+            return EqualIgnoringCase(strArg.substr(0, strArg.find('=')), strName);
         });
     };
     bool bAny = false;
@@ -493,7 +495,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     const std::vector<std::string> args = Arguments(input, &strInput);
     if (!strInput.empty())
         platform.files["-"] = strInput;
-    CheckingRegistry checking(platform.registry, std::find(args.begin(), args.end(), "--list") != args.end());
+    // --list in either of its forms, in any case, as every option is taken.
+    const bool bList = std::any_of(args.begin(), args.end(), [](const std::string& strArg) {
+        return EqualIgnoringCase(strArg, "--list") || EqualIgnoringCase(strArg, "/list");
+    });
+    CheckingRegistry checking(platform.registry, bList);
     platform.pServed = &checking;
     checking.Snapshot();
 
