@@ -111,6 +111,7 @@ Measures::Measures(const Programs& programs) : m_strDesiredFile(WriteDesiredStat
                       "floor_dialog_apply_ms");
     AddWriteMeasure("set_changing_ms", {strSet});
     AddWriteMeasure("floor_write_ms", {Quoted(programs.strMinimalWrite)});
+    AddWriteMeasure("floor_apply_ms", {Quoted(programs.strMinimalApply)});
     AddWriteMeasure("reg_add_ms", RegAddCommands());
     AddWriteMeasure("apply_nine_ms", {strVtnetctl + " apply" + strDesiredFile}, Adapters::NINE);
     AddWriteMeasure("dsc_list_set_nine_ms", {strVtnetctl + " dsc set --list"}, Adapters::NINE, true);

@@ -41,7 +41,11 @@ RATIOS = [
     ("b", "dialog: OK, ended", "vtnetcfg.exe: start, load, OK, process ended", "vtnetcfg_apply_ms",
      "minimal dialog reading five values, writing and recording them on OK", "floor_dialog_apply_ms", 1.03),
     ("c", "set, all change", "vtnetctl set, five values that all change", "set_changing_ms",
-     "open, five RegSetValueExA, close, the record", "floor_write_ms", CONSOLE_TARGET),
+     "open, five RegQueryValueExW, five RegSetValueExA, close, the record", "floor_apply_ms", CONSOLE_TARGET),
+    # set, like apply, reads what it may have to put back and writes only
+    # what differs; the floor that only writes is shown for reference.
+    ("c", "set, all change, vs writes only", "vtnetctl set, five values that all change", "set_changing_ms",
+     "open, five RegSetValueExA, close, the record", "floor_write_ms", None),
     ("d", "set, no change", "vtnetctl set, the same again (nothing to change)", "set_unchanged_ms",
      "open, five RegQueryValueExA, close", "floor_read_ms", CONSOLE_TARGET),
     ("e", "show", "vtnetctl show", "show_ms",
