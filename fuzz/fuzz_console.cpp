@@ -15,7 +15,8 @@
 // in the dialog's order, and check of plain values names exactly those the
 // defaults and the values fail; the events recorded name the values written
 // as fuzz/fuzz_record.h says. With --list (the DSC list resource's document)
-// the run opens and changes several adapters' keys.
+// the run opens and changes several adapters' keys; dsc export opens every
+// adapter's.
 //
 // Input: registry operations as fuzz/fuzz_registry.h reads them, then the
 // command line, its arguments separated by NUL bytes; an argument that
@@ -495,11 +496,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     const std::vector<std::string> args = Arguments(input, &strInput);
     if (!strInput.empty())
         platform.files["-"] = strInput;
-    // --list in either of its forms, in any case, as every option is taken.
-    const bool bList = std::any_of(args.begin(), args.end(), [](const std::string& strArg) {
-        return EqualIgnoringCase(strArg, "--list") || EqualIgnoringCase(strArg, "/list");
-    });
-    CheckingRegistry checking(platform.registry, bList);
+    // The runs over several adapters at once: --list in either of its
+    // forms, in any case, as every option is taken, and dsc export, which
+    // gives every adapter there is.
+    const bool bManyKeys = std::any_of(args.begin(), args.end(),
+                                       [](const std::string& strArg) {
+                                           return EqualIgnoringCase(strArg, "--list") ||
+                                                  EqualIgnoringCase(strArg, "/list");
+                                       }) ||
+                           (args.size() >= 2 && EqualIgnoringCase(args[0], "dsc") && EqualIgnoringCase(args[1], "export"));
+    CheckingRegistry checking(platform.registry, bManyKeys);
     platform.pServed = &checking;
     checking.Snapshot();
 
