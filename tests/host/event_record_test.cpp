@@ -340,3 +340,20 @@ TEST(EventLevel, ComesFromTheSeverityOfEachId)
 }
 
 }  // namespace
+
+// Under a double-byte code page the events quote a name as show does: a
+// lead byte that makes no character with the byte after it is a byte of its
+// own, given as \xHH, and the quote after it is escaped.
+TEST(EventValues, QuoteALeadByteWithoutItsTrailByteAsShowDoes)
+{
+    FakeConsolePlatform platform;
+    platform.registry.isLeadByte = Cp932LeadByte;
+    StoreSampleAdapter(platform.registry, '1');
+    platform.registry.SetString(ParametersPath('1'), "AdapterNodeName", "NODE-0123\x81\"ABCDE");
+    const ToolRun run = RunTool(platform, {"set", "-1", "AdapterNodeName=NEW-NAME-0123456"});
+    ASSERT_EQ(run.nExit, EXIT_OK) << run.strErr;
+    const std::string strValues = "AdapterNodeName: \"NODE-0123\\x81\\\"ABCDE\" -> \"NEW-NAME-0123456\"";
+    ASSERT_EQ(platform.events.size(), 2u);
+    EXPECT_EQ(platform.events[0].inserts[INSERT_VALUES], strValues);
+    EXPECT_EQ(platform.events[1].inserts[INSERT_VALUES], strValues);
+}
