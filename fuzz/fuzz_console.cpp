@@ -23,7 +23,6 @@
 // starts with '<' is standard input instead, the rest of it.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -38,6 +37,7 @@
 #include "fuzz/fuzz_support.h"
 #include "params/parameter_checks.h"
 #include "params/parameter_table.h"
+#include "params/text_match.h"
 #include "registry/driver_registry.h"
 #include "tests/fakes/fake_console_platform.h"
 
@@ -204,13 +204,6 @@ std::vector<std::string> Arguments(FuzzInput& input, std::string* pstrInput)
     return args;
 }
 
-bool EqualIgnoringCase(const std::string& strA, const std::string& strB)
-{
-    return strA.size() == strB.size() && std::equal(strA.begin(), strA.end(), strB.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 // Whether the command line names value i: an argument that is its name, in
 // any case, or starts with it and '='; a line that names none resets all five.
 bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
@@ -218,7 +211,8 @@ bool NamedOnLine(const std::vector<std::string>& args, std::size_t i)
     const auto names = [&args](std::size_t n) {
         const std::string strName = ParameterValueName(n);
         return std::any_of(args.begin(), args.end(), [&strName](const std::string& strArg) {
-            return EqualIgnoringCase(strArg.substr(0, strArg.find('=')), strName);
+            const std::string strNamed = strArg.substr(0, strArg.find('='));
+            return EqualNoCase(strName.c_str(), strNamed.data(), strNamed.size());
         });
     };
     bool bAny = false;
@@ -501,10 +495,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pbData, std::size_t nSize)
     // gives every adapter there is.
     const bool bManyKeys = std::any_of(args.begin(), args.end(),
                                        [](const std::string& strArg) {
-                                           return EqualIgnoringCase(strArg, "--list") ||
-                                                  EqualIgnoringCase(strArg, "/list");
+                                           return EqualNoCase("--list", strArg.data(), strArg.size()) ||
+                                                  EqualNoCase("/list", strArg.data(), strArg.size());
                                        }) ||
-                           (args.size() >= 2 && EqualIgnoringCase(args[0], "dsc") && EqualIgnoringCase(args[1], "export"));
+                           (args.size() >= 2 && EqualNoCase("dsc", args[0].data(), args[0].size()) &&
+                            EqualNoCase("export", args[1].data(), args[1].size()));
     CheckingRegistry checking(platform.registry, bManyKeys);
     platform.pServed = &checking;
     checking.Snapshot();
